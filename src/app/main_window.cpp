@@ -1,0 +1,207 @@
+#include "app/main_window.h"
+
+#include "ui_main_window.h"
+
+#include "app/std_func.h"
+#include "framesize/aspect.h"
+#include "framesize/resolution_window.h"
+#include "platform/desktop.h"
+#include "platform/hints.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QScreen>
+
+TKadrel_Main* Kadrel_Main = nullptr;
+
+namespace {
+
+const QString AppTitle = QStringLiteral("Kadrel");
+
+struct MenuEntry {
+    const char* Name;
+    const char* Caption; // "-" is a separator
+    int Tag;
+};
+
+// Builds a popup menu whose items carry their names and integer tags.
+QMenu* MakeMenu(QWidget* Owner, const char* Name, std::initializer_list<MenuEntry> Entries) {
+    auto* Menu = new QMenu(Owner);
+    Menu->setObjectName(QLatin1String(Name));
+    for (const MenuEntry& Entry : Entries) {
+        QAction* Item = QLatin1String(Entry.Caption) == QLatin1String("-")
+                            ? Menu->addSeparator()
+                            : Menu->addAction(QLatin1String(Entry.Caption));
+        Item->setObjectName(QLatin1String(Entry.Name));
+        Item->setData(Entry.Tag);
+    }
+    return Menu;
+}
+
+} // namespace
+
+TKadrel_Main::TKadrel_Main(QWidget* Parent)
+    : QWidget(Parent), Form(std::make_unique<Ui::TKadrel_Main>()), Hints(new HintFilter(this)) {
+    Form->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(402, 262);
+    if (const QScreen* Screen = QGuiApplication::primaryScreen())
+        move(Screen->availableGeometry().center() - rect().center());
+
+    // Read-only edits wear the window colour, as the rest of the form does.
+    for (QLineEdit* Edit : {Form->eResX, Form->eResY, Form->eAspErr, Form->eVideo, Form->eBps}) {
+        QPalette Colours = Edit->palette();
+        Colours.setColor(QPalette::Base, Colours.color(QPalette::Window));
+        Edit->setPalette(Colours);
+    }
+    BuildMenus();
+
+    connect(Form->bPickRes, &ImageButton::clicked, this, [this] { Guarded([this] { bPickResClick(); }); });
+    connect(Form->bAspect, &ImageButton::clicked, this, [this] { Guarded([this] { bAspectClick(); }); });
+    connect(MenuAspect, &QMenu::triggered, this, [this](QAction* Item) {
+        Guarded([this, Item] { iSetAspectClick(Item); });
+    });
+    connect(Form->cMpX, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
+    connect(Form->cMpY, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
+    Form->eAspX->installEventFilter(this);
+    Form->eAspY->installEventFilter(this);
+
+    FormCreate();
+}
+
+TKadrel_Main::~TKadrel_Main() = default;
+
+void TKadrel_Main::BuildMenus() {
+    MenuAspect = MakeMenu(this, "MenuAspect",
+                          {{"iSetAsp235", "2.35:1     (21:9)", 235000},
+                           {"iSetAsp185", "1.85:1", 185000},
+                           {"iSetAsp178", "1.78:1     (16:9)", 177778},
+                           {"iSetAsp133", "1.33:1     (4 : 3)", 133333},
+                           {"N3", "-", 0},
+                           {"iAdvanced", "Advanced...", 0}});
+}
+
+void TKadrel_Main::FormCreate() {
+    setWindowTitle(AppTitle);
+    qApp->installEventFilter(Hints);
+    connect(Hints, &HintFilter::hintChanged, this, &TKadrel_Main::HintToCaption);
+    SetAspectRatio(1.77778);
+    Form->eDuration->setDigits(QStringLiteral("13000"));
+    Form->eAudio->setText(QStringLiteral("128"));
+    Form->eSize->setText(QStringLiteral("700"));
+    Form->LedAspErr->setPixmap(Form->LedNone->pixmap());
+    Form->LedBpp->setPixmap(Form->LedNone->pixmap());
+    Form->GroupBox1->setFocus();
+}
+
+void TKadrel_Main::FormClose() {}
+
+void TKadrel_Main::closeEvent(QCloseEvent* Event) {
+    FormClose();
+    Event->accept();
+}
+
+bool TKadrel_Main::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::FocusOut && (Watched == Form->eAspX || Watched == Form->eAspY))
+        Guarded([this] { eAspExit(); });
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TKadrel_Main::HintToCaption(const QString& Hint) {
+    const QString Long = LongHint(Hint);
+    if (Long.startsWith(QLatin1Char('_')))
+        setWindowTitle(AppTitle + QStringLiteral(" (") + Long.mid(1) + QLatin1Char(')'));
+    else
+        setWindowTitle(AppTitle);
+}
+
+int TKadrel_Main::GetResX() const {
+    const QString Text = Form->eResX->text();
+    return IsInteger(Text) ? StrToInt(Text) : NoValue;
+}
+
+int TKadrel_Main::GetResY() const {
+    const QString Text = Form->eResY->text();
+    return IsInteger(Text) ? StrToInt(Text) : NoValue;
+}
+
+void TKadrel_Main::SelectFrameRate(double Fps) {
+    const double Wanted = RoundToDecimals(Fps, 3);
+    for (int I = 0; I < Form->cFreq->count(); ++I) {
+        if (RoundToDecimals(TextToFloat(Form->cFreq->itemText(I)), 3) == Wanted) {
+            Form->cFreq->setCurrentIndex(I);
+            return;
+        }
+    }
+}
+
+void TKadrel_Main::EnableImageButton(QLabel* Image) {
+    Image->setEnabled(true);
+    Image->setPixmap(Form->bAuto->pixmap());
+    const QString Hint = HintOf(Image);
+    if (Hint.startsWith(QLatin1Char('_')))
+        SetHint(Image, Hint.mid(1));
+}
+
+void TKadrel_Main::DisableImageButton(QLabel* Image) {
+    Image->setEnabled(false);
+    Image->setPixmap(Form->DisLn->pixmap());
+    const QString Hint = HintOf(Image);
+    if (!Hint.startsWith(QLatin1Char('_')))
+        SetHint(Image, QLatin1Char('_') + Hint);
+}
+
+double TKadrel_Main::GetAspectRatio() const {
+    return AspectRatioOf(Form->eAspX->text(), Form->eAspY->text());
+}
+
+void TKadrel_Main::SetAspectRatio(double Ratio) {
+    const SplitRatio Split = SplitAspectRatio(Ratio);
+    Form->eAspX->setText(FloatToText(Split.Num, 2));
+    Form->eAspY->setText(QString::number(Split.Den));
+}
+
+void TKadrel_Main::GetMultipliers(int& MulX, int& MulY) const {
+    MulX = StrToInt(Form->cMpX->currentText());
+    MulY = StrToInt(Form->cMpY->currentText());
+}
+
+double TKadrel_Main::GetAspectError(int X, int Y) const {
+    return AspectError(GetAspectRatio(), X, Y);
+}
+
+void TKadrel_Main::SetLamp(QLabel* Lamp, int Level) {
+    const QLabel* Source[] = {Form->LedGreen, Form->LedYellow, Form->LedRed, Form->LedNone};
+    Lamp->setPixmap(Source[Level]->pixmap());
+}
+
+void TKadrel_Main::SetResolution(int X, int Y) {
+    if (X < 0 || Y < 0) {
+        const QString None = QStringLiteral("n/a");
+        Form->eResX->setText(None);
+        Form->eResY->setText(None);
+        Form->eAspErr->setText(None);
+        SetLamp(Form->LedAspErr, 3);
+        DisableImageButton(Form->bPreview);
+        DisableImageButton(Form->bSave);
+    } else {
+        Form->eResX->setText(QString::number(X));
+        Form->eResY->setText(QString::number(Y));
+        const double E = GetAspectError(X, Y);
+        Form->eAspErr->setText(FormatAspectError(E));
+        SetLamp(Form->LedAspErr, E == NoValue ? 3 : ErrorLevel(E));
+        EnableImageButton(Form->bPreview);
+        if (!LoadedProjectPath.isEmpty())
+            EnableImageButton(Form->bSave);
+    }
+}
+
+void TKadrel_Main::RefreshResolution() {}
+void TKadrel_Main::bPickResClick() {}
+void TKadrel_Main::bAspectClick() {}
+void TKadrel_Main::iSetAspectClick(QAction*) {}
+void TKadrel_Main::eAspExit() {}
+void TKadrel_Main::cMpSelect() {}

@@ -1,0 +1,50 @@
+#include "app/window_set.h"
+
+#include "app/about_window.h"
+#include "app/main_window.h"
+#include "bitrate/options_window.h"
+#include "framesize/resolution_window.h"
+#include "output/save_window.h"
+#include "output/view_window.h"
+#include "source/crop_window.h"
+
+#include <QApplication>
+#include <QFont>
+
+static void InitResources() { Q_INIT_RESOURCE(kadrel); }
+
+void CreateWindowSet() {
+    InitResources();
+    QApplication::setApplicationName(QStringLiteral("Kadrel"));
+    // The windows are laid out to the pixel for these two faces; where they
+    // are missing, take the closest free faces rather than the default.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+
+    Kadrel_Main = new TKadrel_Main;
+    Kadrel_Resolution = new TKadrel_Resolution(Kadrel_Main);
+    Kadrel_Opt = new TKadrel_Opt(Kadrel_Main);
+    Kadrel_Crop = new TKadrel_Crop(Kadrel_Main);
+    Kadrel_View = new TKadrel_View(Kadrel_Main);
+    Kadrel_About = new TKadrel_About(Kadrel_Main);
+    Kadrel_Save = new TKadrel_Save(Kadrel_Main);
+}
+
+void DestroyWindowSet() {
+    delete Kadrel_Save;
+    Kadrel_Save = nullptr;
+    delete Kadrel_About;
+    Kadrel_About = nullptr;
+    delete Kadrel_View;
+    Kadrel_View = nullptr;
+    delete Kadrel_Crop;
+    Kadrel_Crop = nullptr;
+    delete Kadrel_Opt;
+    Kadrel_Opt = nullptr;
+    delete Kadrel_Resolution;
+    Kadrel_Resolution = nullptr;
+    delete Kadrel_Main;
+    Kadrel_Main = nullptr;
+}

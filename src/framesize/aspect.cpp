@@ -1,0 +1,51 @@
+#include "framesize/aspect.h"
+
+#include "app/std_func.h"
+#include "platform/errors.h"
+
+#include <cmath>
+
+double AspectRatioOf(const QString& X, const QString& Y) {
+    const double Ratio = Divide(TextToFloat(X), TextToFloat(Y));
+    if (Ratio < 0)
+        throw KadrelError(QStringLiteral("The aspect ratio cannot be negative."));
+    return Ratio;
+}
+
+SplitRatio SplitAspectRatio(double Ratio) {
+    const double R2 = RoundToDecimals(Ratio, 2);
+    if (R2 == RoundToDecimals(4.0 / 3.0, 2))
+        return {4, 3};
+    if (R2 == RoundToDecimals(16.0 / 9.0, 2))
+        return {16, 9};
+    return {Ratio, 1};
+}
+
+int AlignToMultiple(int Value, int Step, bool Up) {
+    const int Remainder = Value % Step;
+    if (Remainder == 0)
+        return Value;
+    return Up ? Value + Step - Remainder : Value - Remainder;
+}
+
+int ExactHeight(int W, double Ratio) { return int(RoundHalfEven(Divide(W, Ratio))); }
+
+double AspectError(double Ratio, int X, int Y) {
+    if (Y == 0 || Ratio == 0)
+        return NoValue;
+    // X / Y is rounded to a double before the subtraction, so a frame whose
+    // shape rounds to the same double as the ratio misses it by exactly 0.
+    const double Shape = double(X) / double(Y);
+    return (Ratio - Shape) / Ratio * 100.0;
+}
+
+QString FormatAspectError(double E) {
+    return E == NoValue ? QStringLiteral("n/a") : FloatToText(E, 2) + QLatin1Char('%');
+}
+
+int ErrorLevel(double E) {
+    const double Size = std::abs(E);
+    if (Size < 1)
+        return 0;
+    return Size < 5 ? 1 : 2;
+}

@@ -1,0 +1,49 @@
+#include "platform/controls.h"
+
+#include <QMouseEvent>
+
+ImageButton::ImageButton(QWidget* Parent) : QLabel(Parent) { setCursor(Qt::PointingHandCursor); }
+
+void ImageButton::mousePressEvent(QMouseEvent* Event) {
+    Pressed = Event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(Event);
+}
+
+void ImageButton::mouseReleaseEvent(QMouseEvent* Event) {
+    const bool WasPressed = Pressed;
+    Pressed = false;
+    if (WasPressed && Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
+        emit clicked();
+    QLabel::mouseReleaseEvent(Event);
+}
+
+void CloseUpComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    emit closedUp();
+}
+
+namespace {
+// Qt's "0" is an optional digit; the blank is a space.
+const QString TimeMask = QStringLiteral("0:00:00; ");
+constexpr int DigitPositions[] = {0, 2, 3, 5, 6};
+} // namespace
+
+TimeEdit::TimeEdit(QWidget* Parent) : QLineEdit(Parent) {
+    setInputMask(TimeMask);
+    setMaxLength(7);
+}
+
+QString TimeEdit::digits() const {
+    const QString Shown = displayText();
+    QString Result;
+    for (int Pos : DigitPositions)
+        Result += Pos < Shown.size() ? Shown.at(Pos) : QChar(' ');
+    return Result;
+}
+
+void TimeEdit::setDigits(const QString& Digits) {
+    QString Shown = QStringLiteral(" :  :  ");
+    for (int I = 0; I < 5 && I < Digits.size(); ++I)
+        Shown[DigitPositions[I]] = Digits.at(I);
+    setText(Shown);
+}

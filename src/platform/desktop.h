@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/errors.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+
+class QDialog;
+class QMenu;
+class QWidget;
+
+// Everything that blocks, beeps or talks to the desktop goes through the
+// current Desktop, so tests can replace modal boxes, menus and dialogs with
+// prepared answers instead of hanging on them.
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+    QString Title;
+    QStringList Filters;  // "Name (*.ext)" entries
+    int FilterIndex = 1;  // 1-based, as the windows count them
+    QString DefaultExt;   // without the dot
+    QString FileName;     // proposed name, with or without folder
+};
+
+struct FileDialogResult {
+    bool Accepted = false;
+    QString FileName;
+    int FilterIndex = 1;
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    virtual void beep() = 0;
+    // The application's standard error box.
+    virtual void showError(const QString& Text) = 0;
+    virtual MessageAnswer showMessage(MessageKind Kind, const QString& Text) = 0;
+    // Shows a dialog modally and returns its result code (QDialog::Accepted or Rejected).
+    virtual int showModal(QDialog& Dialog) = 0;
+    // Pops a menu up at a screen position and returns once it has closed.
+    virtual void popupMenu(QMenu& Menu, const QPoint& GlobalPos) = 0;
+    virtual FileDialogResult openFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
+    virtual FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
+    // Opens a document with the program the desktop associates with it;
+    // on failure returns false and fills ErrorText with the system's text.
+    virtual bool openDocument(const QString& Path, QString& ErrorText) = 0;
+};
+
+// The desktop in use: the real widgets unless a test installed its own.
+Desktop& desktop();
+// Installs Replacement (nullptr restores the real desktop); the caller keeps ownership.
+void setDesktop(Desktop* Replacement);
+
+inline void Beep() { desktop().beep(); }
+inline void ShowErrorBox(const QString& Text) { desktop().showError(Text); }
+inline MessageAnswer ShowMessage(MessageKind Kind, const QString& Text) {
+    return desktop().showMessage(Kind, Text);
+}
+inline int ShowModal(QDialog& Dialog) { return desktop().showModal(Dialog); }
+inline void PopupMenu(QMenu& Menu, const QPoint& GlobalPos) { desktop().popupMenu(Menu, GlobalPos); }
+
+// Runs an event handler's body. An error ends the handler at the failing
+// step, steps done before stay done, and the message goes to the standard
+// error box; nothing ever reaches Qt's event loop.
+template <class Handler> void Guarded(Handler&& Body) noexcept {
+    try {
+        Body();
+    } catch (const KadrelError& Error) {
+        ShowErrorBox(Error.message());
+    } catch (const std::exception& Error) {
+        ShowErrorBox(QString::fromLocal8Bit(Error.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Unexpected error"));
+    }
+}

@@ -1,0 +1,25 @@
+#include "platform/errors.h"
+
+#include <cmath>
+
+KadrelError::KadrelError(const QString& message)
+    : std::runtime_error(message.toStdString()), Message(message) {}
+
+EConvertError::EConvertError(const QString& text)
+    : KadrelError(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
+
+EZeroDivide::EZeroDivide() : KadrelError(QStringLiteral("Floating point division by zero")) {}
+
+EInvalidOp::EInvalidOp() : KadrelError(QStringLiteral("Invalid floating point operation")) {}
+
+double Divide(double Dividend, double Divisor) {
+    if (Divisor == 0.0) {
+        if (Dividend == 0.0 || std::isnan(Dividend))
+            throw EInvalidOp();
+        throw EZeroDivide();
+    }
+    const double Result = Dividend / Divisor;
+    if (std::isnan(Result))
+        throw EInvalidOp();
+    return Result;
+}
