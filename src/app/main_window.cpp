@@ -61,9 +61,11 @@ TKadrel_Main::TKadrel_Main(QWidget* Parent)
 
     connect(Form->bPickRes, &ImageButton::clicked, this, [this] { Guarded([this] { bPickResClick(); }); });
     connect(Form->bAspect, &ImageButton::clicked, this, [this] { Guarded([this] { bAspectClick(); }); });
-    connect(MenuAspect, &QMenu::triggered, this, [this](QAction* Item) {
-        Guarded([this, Item] { iSetAspectClick(Item); });
-    });
+    for (const char* Name : {"iSetAsp235", "iSetAsp185", "iSetAsp178", "iSetAsp133"}) {
+        QAction* Item = MenuAspect->findChild<QAction*>(QLatin1String(Name));
+        connect(Item, &QAction::triggered, this,
+                [this, Item] { Guarded([this, Item] { iSetAspectClick(Item); }); });
+    }
     connect(Form->cMpX, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
     connect(Form->cMpY, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
     Form->eAspX->installEventFilter(this);
@@ -199,9 +201,40 @@ void TKadrel_Main::SetResolution(int X, int Y) {
     }
 }
 
-void TKadrel_Main::RefreshResolution() {}
-void TKadrel_Main::bPickResClick() {}
-void TKadrel_Main::bAspectClick() {}
-void TKadrel_Main::iSetAspectClick(QAction*) {}
-void TKadrel_Main::eAspExit() {}
-void TKadrel_Main::cMpSelect() {}
+void TKadrel_Main::RefreshResolution() {
+    const int W = GetResX();
+    if (W == NoValue) {
+        SetResolution(NoValue, NoValue);
+        return;
+    }
+    Kadrel_Resolution->FillCandidates(true, GetAspectRatio());
+    for (int Row = 0; Row < Kadrel_Resolution->CandidateCount(); ++Row) {
+        if (Kadrel_Resolution->GetCandidateX(Row) == W) {
+            SetResolution(W, Kadrel_Resolution->GetCandidateY(Row));
+            return;
+        }
+    }
+    SetResolution(W, NoValue);
+}
+
+void TKadrel_Main::bPickResClick() {
+    Kadrel_Resolution->PickResolution(GetAspectRatio());
+    Form->GroupBox1->setFocus();
+}
+
+void TKadrel_Main::bAspectClick() {
+    PopupMenu(*MenuAspect, Form->bAspect->mapToGlobal(QPoint(0, 0)));
+    Form->GroupBox1->setFocus();
+}
+
+void TKadrel_Main::iSetAspectClick(QAction* Item) {
+    SetAspectRatio(Item->data().toInt() / 100000.0);
+    RefreshResolution();
+}
+
+void TKadrel_Main::eAspExit() { RefreshResolution(); }
+
+void TKadrel_Main::cMpSelect() {
+    RefreshResolution();
+    Form->GroupBox2->setFocus();
+}

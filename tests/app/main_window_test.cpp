@@ -1,0 +1,143 @@
+#include "app/main_window.h"
+#include "window_fixture.h"
+
+#include "ui_main_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+bool SamePicture(const QLabel* A, const QLabel* B) {
+    return A->pixmap().toImage() == B->pixmap().toImage();
+}
+
+class MainWindowTest : public WindowSetTest {
+protected:
+    Ui::TKadrel_Main& Form() { return Kadrel_Main->ui(); }
+
+    void Hover(QWidget* Control) {
+        QTest::mouseMove(Kadrel_Main, Control->mapTo(Kadrel_Main, Control->rect().center()));
+    }
+};
+
+TEST_F(MainWindowTest, StartsWithoutAResolutionAndWithTheDefaults) {
+    EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel"));
+    EXPECT_EQ(Kadrel_Main->size(), QSize(402, 262));
+    for (QLineEdit* Edit : {Form().eResX, Form().eResY, Form().eAspErr, Form().eVideo, Form().eBps})
+        EXPECT_TRUE(Edit->text().isEmpty()) << Edit->objectName().toStdString();
+    EXPECT_TRUE(SamePicture(Form().LedAspErr, Form().LedNone));
+    EXPECT_TRUE(SamePicture(Form().LedBpp, Form().LedNone));
+    EXPECT_FALSE(Form().bPreview->isEnabled());
+    EXPECT_FALSE(Form().bSave->isEnabled());
+    EXPECT_EQ(Kadrel_Main->GetResX(), -999);
+
+    EXPECT_EQ(Form().eAspX->text(), QStringLiteral("16"));
+    EXPECT_EQ(Form().eAspY->text(), QStringLiteral("9"));
+    EXPECT_EQ(Form().cMpX->currentText(), QStringLiteral("16"));
+    EXPECT_EQ(Form().cMpY->currentText(), QStringLiteral("16"));
+    EXPECT_EQ(Form().eDuration->text(), QStringLiteral("1:30:00"));
+    EXPECT_EQ(Form().eAudio->text(), QStringLiteral("128"));
+    EXPECT_EQ(Form().eSize->text(), QStringLiteral("700"));
+    EXPECT_EQ(Form().cFreq->currentText(), QStringLiteral("25"));
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndTags) {
+    auto* Item = Kadrel_Main->MenuAspect->findChild<QAction*>(QStringLiteral("iSetAsp133"));
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(Item->text(), QStringLiteral("1.33:1     (4 : 3)"));
+    EXPECT_EQ(Item->data().toInt(), 133333);
+}
+
+TEST_F(MainWindowTest, ADisabledImageExplainsItselfInTheCaption) {
+    Show(Kadrel_Main);
+    Hover(Form().bPreview);
+    EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel (select resolution first)"));
+    Hover(Form().bSave);
+    EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel (applies to d2v projects only)"));
+    Hover(Form().eAspX);
+    EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel"));
+    Hover(Form().bPickRes);
+    EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel (pick resolution)"));
+
+    Kadrel_Main->SetResolution(720, 400);
+    Hover(Form().bPreview);
+    EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel"));
+}
+
+TEST_F(MainWindowTest, ImageButtonsKeepASingleCaptionMark) {
+    QLabel* Preview = Form().bPreview;
+    Kadrel_Main->DisableImageButton(Preview);
+    Kadrel_Main->DisableImageButton(Preview);
+    EXPECT_EQ(Preview->property("hint").toString(), QStringLiteral("_select resolution first"));
+    Kadrel_Main->EnableImageButton(Preview);
+    Kadrel_Main->EnableImageButton(Preview);
+    EXPECT_TRUE(Preview->isEnabled());
+    EXPECT_EQ(Preview->property("hint").toString(), QStringLiteral("select resolution first"));
+    EXPECT_TRUE(SamePicture(Preview, Form().bAuto));
+}
+
+TEST_F(MainWindowTest, SetResolutionShowsTheErrorAndItsLamp) {
+    const struct {
+        int X, Y;
+        const char* Error;
+        QLabel* Ui::TKadrel_Main::*Lamp;
+    } Cases[] = {
+        {720, 400, "-1.25%", &Ui::TKadrel_Main::LedYellow},
+        {768, 432, "0%", &Ui::TKadrel_Main::LedGreen},
+        {640, 368, "2.17%", &Ui::TKadrel_Main::LedYellow},
+        {704, 400, "1.00%", &Ui::TKadrel_Main::LedGreen},
+        {0, 400, "100%", &Ui::TKadrel_Main::LedRed},
+        {720, 0, "n/a", &Ui::TKadrel_Main::LedNone},
+    };
+    for (const auto& Case : Cases) {
+        Kadrel_Main->SetResolution(Case.X, Case.Y);
+        EXPECT_EQ(Form().eResX->text(), QString::number(Case.X));
+        EXPECT_EQ(Form().eAspErr->text(), QLatin1String(Case.Error)) << Case.X << "x" << Case.Y;
+        EXPECT_TRUE(SamePicture(Form().LedAspErr, Form().*Case.Lamp)) << Case.X << "x" << Case.Y;
+        EXPECT_TRUE(Form().bPreview->isEnabled());
+        EXPECT_FALSE(Form().bSave->isEnabled()) << "no project is loaded";
+    }
+
+    Kadrel_Main->LoadedProjectPath = QStringLiteral("/films/movie.d2v");
+    Kadrel_Main->SetResolution(640, 480);
+    EXPECT_TRUE(Form().bSave->isEnabled());
+
+    Kadrel_Main->SetResolution(-999, 480);
+    for (QLineEdit* Edit : {Form().eResX, Form().eResY, Form().eAspErr})
+        EXPECT_EQ(Edit->text(), QStringLiteral("n/a"));
+    EXPECT_TRUE(SamePicture(Form().LedAspErr, Form().LedNone));
+    EXPECT_FALSE(Form().bPreview->isEnabled());
+    EXPECT_FALSE(Form().bSave->isEnabled());
+    EXPECT_EQ(Kadrel_Main->GetResX(), -999);
+}
+
+TEST_F(MainWindowTest, SelectFrameRateMatchesAtThreeDecimals) {
+    const struct {
+        double Fps;
+        const char* Shown;
+    } Cases[] = {{29.97, "29.97"}, {29.97003, "29.97"}, {50, "29.97"}, {23.976, "23.976"},
+                 {24000.0 / 1001.0, "23.976"}, {25, "25"}};
+    for (const auto& Case : Cases) {
+        Kadrel_Main->SelectFrameRate(Case.Fps);
+        EXPECT_EQ(Form().cFreq->currentText(), QLatin1String(Case.Shown)) << Case.Fps;
+    }
+}
+
+TEST_F(MainWindowTest, SetAspectRatioWritesTheSplit) {
+    const struct {
+        double Ratio;
+        const char *X, *Y;
+    } Cases[] = {{1.33333, "4", "3"},  {1.33, "4", "3"},     {1.3333, "4", "3"},
+                 {1.34, "1.34", "1"},  {1.77778, "16", "9"}, {1.7778, "16", "9"},
+                 {2.35, "2.35", "1"},  {1.85, "1.85", "1"},  {2.0, "2", "1"},
+                 {1.41421, "1.41", "1"}};
+    for (const auto& Case : Cases) {
+        Kadrel_Main->SetAspectRatio(Case.Ratio);
+        EXPECT_EQ(Form().eAspX->text(), QLatin1String(Case.X)) << Case.Ratio;
+        EXPECT_EQ(Form().eAspY->text(), QLatin1String(Case.Y)) << Case.Ratio;
+    }
+}
+
+} // namespace

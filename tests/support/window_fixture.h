@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/window_set.h"
+#include "qt_printers.h"
+#include "scripted_desktop.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// Starts the whole program in-process for each test: the seven windows in
+// their order, with a scripted desktop in place of boxes, menus and dialogs.
+class WindowSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setDesktop(&Scripted);
+        CreateWindowSet();
+    }
+    void TearDown() override {
+        DestroyWindowSet();
+        setDesktop(nullptr);
+    }
+
+    // A control of a window by its name; fails the test when it is missing.
+    template <class T = QWidget> static T* Control(QObject* Window, const char* Name) {
+        T* Found = Window->findChild<T*>(QLatin1String(Name));
+        EXPECT_NE(Found, nullptr) << Name;
+        return Found;
+    }
+
+    // Shows a window as the user would see it, so mouse and keys reach it.
+    static void Show(QWidget* Window) {
+        Window->show();
+        Window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
+    }
+
+    ScriptedDesktop Scripted;
+};
