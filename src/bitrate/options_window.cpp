@@ -1,8 +1,188 @@
 #include "bitrate/options_window.h"
 
+#include "ui_options_window.h"
+
+#include "app/ini_func.h"
+#include "app/std_func.h"
+#include "platform/desktop.h"
+
+#include <QKeyEvent>
+
 TKadrel_Opt* Kadrel_Opt = nullptr;
 
-TKadrel_Opt::TKadrel_Opt(QWidget* Parent) : QDialog(Parent) {
-    setWindowTitle(QStringLiteral(" options"));
-    setFixedSize(200, 200);
+namespace {
+
+const QString Section = QStringLiteral("Overhead");
+
+void SetEnabled(std::initializer_list<QWidget*> Controls, bool Enabled) {
+    for (QWidget* Control : Controls)
+        Control->setEnabled(Enabled);
+}
+
+} // namespace
+
+TKadrel_Opt::TKadrel_Opt(QWidget* Parent)
+    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Opt>()) {
+    Form->setupUi(this);
+    // A tool window with a caption but no close box; Esc or Ok close it.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
+
+    // The window sees every key before its controls.
+    installEventFilter(this);
+    for (QWidget* Control : findChildren<QWidget*>())
+        Control->installEventFilter(this);
+
+    // Radio buttons react when they become checked, by the user or by the
+    // loading below; the check box reacts to both states.
+    const auto OnCheck = [this](QAbstractButton* Button, void (TKadrel_Opt::*Handler)()) {
+        connect(Button, &QAbstractButton::toggled, this, [this, Handler](bool Checked) {
+            if (Checked)
+                Guarded([&] { (this->*Handler)(); });
+        });
+    };
+    OnCheck(Form->rAu44vbr, &TKadrel_Opt::rAuFixedClick);
+    OnCheck(Form->rAu48vbr, &TKadrel_Opt::rAuFixedClick);
+    OnCheck(Form->rAuCustom, &TKadrel_Opt::rAuCustomClick);
+    connect(Form->kCalcOvh, &QCheckBox::toggled, this,
+            [this] { Guarded([this] { kCalcOvhClick(); }); });
+    connect(Form->bOk, &QPushButton::clicked, this, [this] { Guarded([this] { bOkClick(); }); });
+
+    FormCreate();
+    Form->bOk->setFocus();
+}
+
+TKadrel_Opt::~TKadrel_Opt() = default;
+
+void TKadrel_Opt::FormCreate() {
+    (IniReadBool(Section, QStringLiteral("standard avi"), true) ? Form->rVidStd : Form->rVidOdml)
+        ->setChecked(true);
+    SetAudioType(IniReadInteger(Section, QStringLiteral("audio type"), 2));
+    Form->eInterval->setText(
+        QString::number(IniReadInteger(Section, QStringLiteral("audio interleave"), 1)));
+    (IniReadBool(Section, QStringLiteral("use frames"), true) ? Form->rFrame : Form->rMs)
+        ->setChecked(true);
+    Form->kCalcOvh->setChecked(IniReadBool(Section, QStringLiteral("calculate overhead"), true));
+    kCalcOvhClick();
+}
+
+int TKadrel_Opt::AudioType() const {
+    if (Form->rAu44vbr->isChecked())
+        return 0;
+    if (Form->rAu48vbr->isChecked())
+        return 1;
+    if (Form->rAuCustom->isChecked())
+        return 2;
+    return -1;
+}
+
+void TKadrel_Opt::SetAudioType(int Type) {
+    QAbstractButton* const Buttons[] = {Form->rAu44vbr, Form->rAu48vbr, Form->rAuCustom};
+    if (Type >= 0 && Type <= 2) {
+        Buttons[Type]->setChecked(true);
+        return;
+    }
+    // Any other value checks none of the three; an exclusive group only lets
+    // go of its checked button while it is not exclusive.
+    Form->AudioGroup->setExclusive(false);
+    for (QAbstractButton* Button : Buttons)
+        Button->setChecked(false);
+    Form->AudioGroup->setExclusive(true);
+}
+
+OverheadOptions TKadrel_Opt::Options() const {
+    OverheadOptions Result;
+    Result.StandardAvi = Form->rVidStd->isChecked();
+    static constexpr AudioChunking ByType[] = {AudioChunking::Mp3Vbr44, AudioChunking::Mp3Vbr48,
+                                               AudioChunking::Custom};
+    const int Type = AudioType();
+    Result.Audio = Type < 0 ? AudioChunking::None : ByType[Type];
+    Result.Interval = Form->eInterval->text();
+    Result.IntervalInFrames = Form->rFrame->isChecked();
+    Result.CalcOverhead = Form->kCalcOvh->isChecked();
+    return Result;
+}
+
+void TKadrel_Opt::SaveOptions() {
+    IniWriteBool(Section, QStringLiteral("standard avi"), Form->rVidStd->isChecked());
+    // With none of the audio buttons checked (an unknown type was loaded)
+    // -1 is stored, which again checks none of them.
+    const int Type = AudioType();
+    IniWriteInteger(Section, QStringLiteral("audio type"), Type);
+    if (Type == 2) {
+        IniWriteInteger(Section, QStringLiteral("audio interleave"),
+                        StrToInt(Form->eInterval->text()));
+        IniWriteBool(Section, QStringLiteral("use frames"), Form->rFrame->isChecked());
+    }
+    IniWriteBool(Section, QStringLiteral("calculate overhead"), Form->kCalcOvh->isChecked());
+}
+
+void TKadrel_Opt::EnableInterleaveControls() {
+    SetEnabled({Form->eInterval, Form->rFrame, Form->rMs, Form->Label1}, true);
+    // Back to the inherited palette, whose base is the normal edit colour.
+    Form->eInterval->setPalette(QPalette());
+}
+
+void TKadrel_Opt::DisableInterleaveControls() {
+    SetEnabled({Form->eInterval, Form->rFrame, Form->rMs, Form->Label1}, false);
+    QPalette Colours = Form->eInterval->palette();
+    Colours.setColor(QPalette::Base, Colours.color(QPalette::Window));
+    Form->eInterval->setPalette(Colours);
+}
+
+void TKadrel_Opt::EnableOverheadControls() {
+    SetEnabled({Form->rVidStd, Form->rVidOdml, Form->rAu44vbr, Form->rAu48vbr, Form->rAuCustom},
+               true);
+    // With a fixed mp3 chunking the interleave controls stay as they are.
+    if (Form->rAuCustom->isChecked())
+        EnableInterleaveControls();
+}
+
+void TKadrel_Opt::DisableOverheadControls() {
+    SetEnabled({Form->rVidStd, Form->rVidOdml, Form->rAu44vbr, Form->rAu48vbr, Form->rAuCustom},
+               false);
+    DisableInterleaveControls();
+}
+
+void TKadrel_Opt::rAuFixedClick() {
+    DisableInterleaveControls();
+}
+
+void TKadrel_Opt::rAuCustomClick() {
+    EnableInterleaveControls();
+}
+
+void TKadrel_Opt::kCalcOvhClick() {
+    if (Form->kCalcOvh->isChecked())
+        EnableOverheadControls();
+    else
+        DisableOverheadControls();
+}
+
+void TKadrel_Opt::bOkClick() {
+    accept();
+}
+
+bool TKadrel_Opt::FormKeyDown(int Key) {
+    if (Key != Qt::Key_Escape)
+        return false;
+    reject();
+    return true;
+}
+
+bool TKadrel_Opt::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::KeyPress) {
+        bool Taken = false;
+        Guarded([&] { Taken = FormKeyDown(static_cast<QKeyEvent*>(Event)->key()); });
+        if (Taken)
+            return true;
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TKadrel_Opt::showEvent(QShowEvent* Event) {
+    // Centred on the main window each time it is shown.
+    if (const QWidget* Owner = parentWidget())
+        move(Owner->window()->frameGeometry().center() - frameGeometry().center() + pos());
+    QDialog::showEvent(Event);
 }

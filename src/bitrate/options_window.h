@@ -1,11 +1,56 @@
 #pragma once
 
+#include "bitrate/bitrate.h"
+
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class TKadrel_Opt;
+}
+
+// The options window: describes the AVI file to be written (index type, how
+// the audio is chunked, whether the overhead counts at all) for the bitrate
+// computation. It keeps its state in its controls, loads section "Overhead"
+// when created and writes it through SaveOptions.
 class TKadrel_Opt : public QDialog {
     Q_OBJECT
 public:
     explicit TKadrel_Opt(QWidget* Parent = nullptr);
+    ~TKadrel_Opt() override;
+
+    // The options on show, as the bitrate computation reads them.
+    OverheadOptions Options() const;
+    // Writes section "Overhead"; "audio interleave" and "use frames" only
+    // with "Other". Raises on a refused write, and with "Other" on an
+    // interleave that is not a whole number.
+    void SaveOptions();
+
+    void EnableInterleaveControls();
+    void DisableInterleaveControls();
+    void EnableOverheadControls();
+    void DisableOverheadControls();
+
+    Ui::TKadrel_Opt& ui() { return *Form; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void FormCreate();
+    void rAuFixedClick();
+    void rAuCustomClick();
+    void kCalcOvhClick();
+    void bOkClick();
+    // True when the key was taken (Esc cancels the window).
+    bool FormKeyDown(int Key);
+    // 0, 1, 2 for the audio buttons in order, -1 when none is checked.
+    int AudioType() const;
+    void SetAudioType(int Type);
+
+    std::unique_ptr<Ui::TKadrel_Opt> Form;
 };
 
 extern TKadrel_Opt* Kadrel_Opt;

@@ -1,0 +1,145 @@
+#include "bitrate/bitrate.h"
+
+#include "app/std_func.h"
+#include "platform/errors.h"
+
+#include <cmath>
+
+namespace {
+
+// Integer results are 64-bit: frames times 1024 or kB times 8 leave 32 bits
+// behind for long films and large targets. A value no 64-bit integer can
+// hold (an absurd interleave such as "1e-300" ms) is an invalid operation
+// rather than a silently wrong figure.
+bool Fits64(double Value) {
+    return std::isfinite(Value) && std::abs(Value) < 9.2e18;
+}
+
+std::int64_t Round(double Value) {
+    if (!Fits64(Value))
+        throw EInvalidOp();
+    return RoundHalfEven(Value);
+}
+
+std::int64_t Truncate(double Value) {
+    if (!Fits64(Value))
+        throw EInvalidOp();
+    return std::int64_t(std::trunc(Value));
+}
+
+// A chunk of a standard AVI costs 24 bytes: its 8-byte header and its 16-byte
+// index entry. With OpenDML a chunk costs 16 bytes (header and 8-byte index
+// entry), and those in the first 1024 MB another 16 for the legacy index
+// that older players read.
+constexpr double StdBytesPerChunk = 24;
+constexpr double OdmlBytesPerChunk = 16;
+constexpr double OdmlLimitMB = 2048;
+
+// Chunk lengths of mp3 at 1152 samples per frame.
+constexpr double Mp3Chunk44Seconds = 0.0261;
+constexpr double Mp3Chunk48Seconds = 0.024;
+
+} // namespace
+
+int GetDurationSeconds(const QString& Digits) {
+    static constexpr int Weights[] = {3600, 600, 60, 10, 1};
+    QString Text = Digits;
+    Text.replace(QLatin1Char(' '), QLatin1Char('0'));
+    int Seconds = 0;
+    for (qsizetype I = 0; I < Text.size() && I < 5; ++I)
+        Seconds += StrToInt(QString(Text.at(I))) * Weights[I];
+    return Seconds;
+}
+
+QString DurationDigits(int Seconds) {
+    const int Hours = Seconds / 3600;
+    const int Minutes = (Seconds - Hours * 3600) / 60;
+    const int Secs = Seconds - Hours * 3600 - Minutes * 60;
+    return QString::asprintf("%d%2d%2d", Hours, Minutes, Secs)
+        .replace(QLatin1Char(' '), QLatin1Char('0'));
+}
+
+std::int64_t GetFrameCount(const BitrateInput& In) {
+    return Round(GetDurationSeconds(In.DurationDigits) * In.FrameRate);
+}
+
+std::int64_t GetAudioChunkCount(const BitrateInput& In) {
+    const OverheadOptions& O = In.Overhead;
+    const double Seconds = GetDurationSeconds(In.DurationDigits);
+    if (O.Audio == AudioChunking::Custom && O.IntervalInFrames)
+        return Round(Divide(Seconds * In.FrameRate, StrToInt(O.Interval)));
+    if (O.Audio == AudioChunking::Mp3Vbr44)
+        return Round(Seconds / Mp3Chunk44Seconds);
+    if (O.Audio == AudioChunking::Mp3Vbr48)
+        return Round(Seconds / Mp3Chunk48Seconds);
+    // "Other" in milliseconds, and also when no chunking is chosen.
+    return Round(Divide(Seconds, TextToFloat(O.Interval) / 1000));
+}
+
+bool OpenDmlIgnored(const BitrateInput& In) {
+    return !In.Overhead.StandardAvi && TextToFloat(In.Size) <= OdmlLimitMB;
+}
+
+IndexOverhead GetIndexOverhead(const BitrateInput& In, const NoticeHook& Notice) {
+    const double SizeMB = TextToFloat(In.Size);
+    IndexOverhead Result;
+    if (!In.Overhead.StandardAvi && SizeMB > OdmlLimitMB) {
+        const double Chunks = double(GetFrameCount(In)) + double(GetAudioChunkCount(In));
+        // The share of the chunks that falls into the first 1024 MB when they
+        // are spread evenly over the file carries a second entry.
+        const double Legacy = double(Round(Chunks * 1024 / SizeMB));
+        Result.KB = Round((Chunks + Legacy) * OdmlBytesPerChunk / 1024);
+        return Result;
+    }
+    Result.NoticeDue = OpenDmlIgnored(In);
+    if (Result.NoticeDue && Notice)
+        Notice(OpenDmlNotice);
+    const double Chunks = double(GetFrameCount(In)) + double(GetAudioChunkCount(In));
+    Result.KB = Round(Chunks * StdBytesPerChunk / 1024);
+    return Result;
+}
+
+std::int64_t GetVideoSizeKB(const BitrateInput& In, const NoticeHook& Notice) {
+    const int Seconds = GetDurationSeconds(In.DurationDigits);
+    // A bitrate times seconds over 8 is taken as kB directly: the audio side
+    // has no 1.024 factor.
+    const double AudioKB = In.ExternalAudio
+                               ? TextToFloat(In.Audio) * 1024
+                               : double(std::int64_t(StrToInt(In.Audio)) * Seconds) / 8;
+    const double OverheadKB =
+        In.Overhead.CalcOverhead ? double(GetIndexOverhead(In, Notice).KB) : 0.0;
+    const double SizeKB = TextToFloat(In.Size) * 1024;
+    return Truncate(SizeKB - AudioKB - OverheadKB);
+}
+
+std::int64_t GetVideoBitrate(std::int64_t VideoKB, int Seconds) {
+    // kB are 1024 bytes, kbit are 1000 bits: kB x 8 x 1.024 = kbit.
+    return Truncate(double(VideoKB) * 8 * 1.024 / Seconds);
+}
+
+QString VideoText(std::int64_t VideoKB, int Seconds, bool ShowSize) {
+    if (Seconds <= 0)
+        return QStringLiteral("n/a");
+    return QString::number(ShowSize ? VideoKB : GetVideoBitrate(VideoKB, Seconds));
+}
+
+double GetBitsPerPixel(std::int64_t VideoKB, int Seconds, double FrameRate, int ResX, int ResY) {
+    if (ResX == NoResolution || ResY == NoResolution || Seconds <= 0)
+        return NoBpp;
+    const double BitsPerFrame = Divide(double(VideoKB) / Seconds, FrameRate) * 1024 * 8;
+    return Divide(BitsPerFrame, double(ResX) * double(ResY));
+}
+
+QString BppText(double Bpp) {
+    return Bpp == NoBpp ? QStringLiteral("n/a") : FloatToText(Bpp, 3);
+}
+
+BppLamp GetBppLamp(double Bpp) {
+    if (Bpp == NoBpp)
+        return BppLamp::None;
+    if (Bpp >= 0.25)
+        return BppLamp::Green;
+    if (Bpp < 0.15)
+        return BppLamp::Red;
+    return BppLamp::Yellow;
+}
