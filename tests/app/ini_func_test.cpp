@@ -1,0 +1,211 @@
+#include "app/ini_func.h"
+
+#include "platform/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <unistd.h>
+
+// Failures show texts as text.
+static void PrintTo(const QString& Text, std::ostream* Out) {
+    *Out << Text.toStdString();
+}
+
+namespace {
+
+class IniFunc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetAppDirForTests(Dir.path());
+    }
+    void TearDown() override { SetAppDirForTests(QString()); }
+
+    QString Path() const { return Dir.filePath(QStringLiteral("kadrel2.ini")); }
+    void Put(const QByteArray& Content) const {
+        QFile File(Path());
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Content);
+    }
+    QByteArray Content() const {
+        QFile File(Path());
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }
+    // The message of the error a write raises, or "" when it succeeds.
+    static QString WriteError() {
+        try {
+            IniWriteInteger(QStringLiteral("Bitrate"), QStringLiteral("size"), 800);
+        } catch (const EInOutError& Error) {
+            return Error.message();
+        }
+        return QString();
+    }
+
+    QTemporaryDir Dir;
+};
+
+TEST_F(IniFunc, AppDirEndsWithTheDelimiter) {
+    EXPECT_EQ(GetAppDir(), Dir.path() + "/");
+    SetAppDirForTests(QString());
+    EXPECT_EQ(GetAppDir(), QCoreApplication::applicationDirPath() + "/");
+}
+
+TEST_F(IniFunc, MissingFileGivesDefaults) {
+    EXPECT_EQ(IniReadString("Bitrate", "duration", "13000"), "13000");
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 700), 700);
+    EXPECT_TRUE(IniReadBool("Overhead", "standard avi", true));
+    EXPECT_FALSE(IniReadBool("Bitrate", "external audio", false));
+    EXPECT_FALSE(QFile::exists(Path())); // reading never creates the file
+}
+
+TEST_F(IniFunc, ReadsLikeTheProfileReader) {
+    Put("; written by hand\n"
+        "[Misc]\n"
+        "hex=99\n"
+        "[OverHead]\n"
+        "Hex=0x10\n"
+        "upper=0X1f\n"
+        "junk=12abc\n"
+        "neg=-5\n"
+        "  Min Width =  42  \n"
+        "empty=\n"
+        "zero=0\n"
+        "seven=7\n"
+        "word=true\n"
+        "yes=yes\n"
+        "quoted=\"1.78\"\n"
+        "odd line without equals\n"
+        "hex=77\n"
+        "[overhead]\n"
+        "late=1\n");
+    const QString S = QStringLiteral("overhead");
+    const struct {
+        const char* Key;
+        int Expected;
+    } Integers[] = {{"HEX", 16},       {"upper", 31}, {"junk", -1},    {"neg", -5},
+                    {"min width", 42}, {"empty", -1}, {"missing", -1}, {"late", -1}};
+    for (const auto& I : Integers)
+        EXPECT_EQ(IniReadInteger(S, I.Key, -1), I.Expected) << I.Key;
+
+    const struct {
+        const char* Key;
+        bool Default;
+        bool Expected;
+    } Bools[] = {{"zero", true, false}, {"seven", false, true}, {"word", false, false},
+                 {"word", true, true},  {"yes", false, false},  {"yes", true, true},
+                 {"neg", false, true}};
+    for (const auto& B : Bools)
+        EXPECT_EQ(IniReadBool(S, B.Key, B.Default), B.Expected) << B.Key << " " << B.Default;
+
+    EXPECT_EQ(IniReadString("OVERHEAD", "MIN WIDTH", "x"), "42");
+    EXPECT_EQ(IniReadString(S, "quoted", "x"), "1.78");
+    EXPECT_EQ(IniReadString(S, "empty", "x"), "");
+    EXPECT_EQ(IniReadString("Misc", "hex", "x"), "99");
+    EXPECT_EQ(IniReadString("Nowhere", "hex", "x"), "x");
+}
+
+TEST_F(IniFunc, JunkAndUnreadableFilesGiveDefaults) {
+    Put(QByteArray("\0\xff\xfe[Over\0head]\n\x01=\x02\r\r\n[", 20));
+    EXPECT_EQ(IniReadInteger("Overhead", "audio type", 2), 2);
+    EXPECT_EQ(IniReadString("Overhead", "\x01", "d"), "d");
+    // A folder where the file should be cannot be read either.
+    QFile::remove(Path());
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("kadrel2.ini"));
+    EXPECT_EQ(IniReadInteger("Overhead", "audio type", 2), 2);
+}
+
+TEST_F(IniFunc, FirstWritesCreateFileAndSections) {
+    IniWriteInteger("Bitrate", "size", -5);
+    IniWriteBool("Bitrate", "external audio", true);
+    IniWriteString("Resolution", "aspect ratio", "1.78");
+    IniWriteBool("Filters", "filter pairs", false);
+    IniWriteString("Resolution", "note", "two\nlines"); // stays one entry
+    EXPECT_EQ(Content(), "[Bitrate]\n"
+                         "size=-5\n"
+                         "external audio=1\n"
+                         "[Resolution]\n"
+                         "aspect ratio=1.78\n"
+                         "note=two lines\n"
+                         "[Filters]\n"
+                         "filter pairs=0\n");
+    EXPECT_EQ(IniReadInteger("bitrate", "SIZE", 0), -5);
+    EXPECT_TRUE(IniReadBool("Bitrate", "external audio", false));
+    EXPECT_FALSE(IniReadBool("Filters", "filter pairs", true));
+    // Nothing is cached: a change made behind our back is read at once.
+    Put("[Bitrate]\nsize=9\n");
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 9);
+}
+
+TEST_F(IniFunc, WriteReplacesOneLineAndKeepsTheRest) {
+    const QByteArray Before = "\xEF\xBB\xBF; comment = not a key\r\n"
+                              "[Bitrate]\r\n"
+                              "Size = 700 ; old\r\n"
+                              "odd line\r\n"
+                              "\r\n"
+                              "[Overhead]\r\n"
+                              "size=1\r\n"
+                              "  \r\n"
+                              "[Tail]\r\n"
+                              "last=no line break";
+    Put(Before);
+    IniWriteInteger("BITRATE", "size", 4400);
+    QByteArray Expected = Before;
+    Expected.replace("Size = 700 ; old", "size=4400");
+    EXPECT_EQ(Content(), Expected);
+
+    // A new key goes after the section's last line, a new section at the end,
+    // in the file's own line breaks.
+    IniWriteBool("Overhead", "use frames", false);
+    Expected.replace("size=1\r\n", "size=1\r\nuse frames=0\r\n");
+    EXPECT_EQ(Content(), Expected);
+    IniWriteString("Tail", "more", "x");
+    IniWriteString("Misc", "retrieve vob duration", "1");
+    Expected += "\r\nmore=x\r\n[Misc]\r\nretrieve vob duration=1\r\n";
+    EXPECT_EQ(Content(), Expected);
+    EXPECT_EQ(IniReadInteger("Overhead", "size", 0), 1);
+}
+
+TEST_F(IniFunc, RefusedWritesRaiseAndKeepTheOldFile) {
+    // A folder in place of the file refuses writes whoever we are.
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("kadrel2.ini"));
+    EXPECT_EQ(WriteError(), "Unable to write to " + Path());
+    ASSERT_TRUE(QDir(Dir.path()).rmdir("kadrel2.ini"));
+
+    // So does a "folder" that is a regular file.
+    const QString Blocker = Dir.filePath("blocker");
+    {
+        QFile File(Blocker);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("keep");
+    }
+    SetAppDirForTests(Blocker);
+    EXPECT_EQ(WriteError(), "Unable to write to " + Blocker + "/kadrel2.ini");
+    QFile File(Blocker);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), "keep");
+}
+
+TEST_F(IniFunc, ReadOnlyFileAndFolderRefuseWrites) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, where file permissions do not stop writes";
+    const QByteArray Old = "[Bitrate]\nsize=700\n";
+    Put(Old);
+    QFile::setPermissions(Path(), QFile::ReadOwner);
+    EXPECT_EQ(WriteError(), "Unable to write to " + Path());
+    EXPECT_EQ(Content(), Old);
+
+    QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(WriteError(), "Unable to write to " + Path());
+    EXPECT_EQ(Content(), Old);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kadrel2.ini"});
+    QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
