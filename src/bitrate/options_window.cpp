@@ -77,17 +77,11 @@ int TKadrel_Opt::AudioType() const {
 }
 
 void TKadrel_Opt::SetAudioType(int Type) {
+    // Any other value checks none of the three: the form starts with none
+    // checked, and its exclusive group keeps it so until the user picks one.
     QAbstractButton* const Buttons[] = {Form->rAu44vbr, Form->rAu48vbr, Form->rAuCustom};
-    if (Type >= 0 && Type <= 2) {
+    if (Type >= 0 && Type <= 2)
         Buttons[Type]->setChecked(true);
-        return;
-    }
-    // Any other value checks none of the three; an exclusive group only lets
-    // go of its checked button while it is not exclusive.
-    Form->AudioGroup->setExclusive(false);
-    for (QAbstractButton* Button : Buttons)
-        Button->setChecked(false);
-    Form->AudioGroup->setExclusive(true);
 }
 
 OverheadOptions TKadrel_Opt::Options() const {
