@@ -3,6 +3,7 @@
 #include "ui_main_window.h"
 
 #include "app/std_func.h"
+#include "bitrate/options_window.h"
 #include "framesize/aspect.h"
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
@@ -61,11 +62,32 @@ TKadrel_Main::TKadrel_Main(QWidget* Parent)
 
     connect(Form->bPickRes, &ImageButton::clicked, this, [this] { Guarded([this] { bPickResClick(); }); });
     connect(Form->bAspect, &ImageButton::clicked, this, [this] { Guarded([this] { bAspectClick(); }); });
-    for (const char* Name : {"iSetAsp235", "iSetAsp185", "iSetAsp178", "iSetAsp133"}) {
-        QAction* Item = MenuAspect->findChild<QAction*>(QLatin1String(Name));
-        connect(Item, &QAction::triggered, this,
-                [this, Item] { Guarded([this, Item] { iSetAspectClick(Item); }); });
-    }
+    // Each menu item runs its handler with the item itself as the sender.
+    const auto ConnectItems = [this](const QMenu* Menu, std::initializer_list<const char*> Names,
+                                     void (TKadrel_Main::*Handler)(QAction*)) {
+        for (const char* Name : Names) {
+            QAction* Item = MenuItem(Menu, Name);
+            connect(Item, &QAction::triggered, this,
+                    [this, Item, Handler] { Guarded([=, this] { (this->*Handler)(Item); }); });
+        }
+    };
+    ConnectItems(MenuAspect, {"iSetAsp235", "iSetAsp185", "iSetAsp178", "iSetAsp133"},
+                 &TKadrel_Main::iSetAspectClick);
+    ConnectItems(MenuAudio, {"iAu256", "iAu192", "iAu160", "iAu128", "iAu112", "iAu0"},
+                 &TKadrel_Main::iAudioClick);
+    ConnectItems(MenuSize, {"iSz700", "iSz1400", "iSz2100", "iSz650", "iSz1300", "iSz1950"},
+                 &TKadrel_Main::iSizeClick);
+    connect(MenuItem(MenuAudio, "iAuExtAudio"), &QAction::triggered, this,
+            [this] { Guarded([this] { iAuExtAudioClick(); }); });
+    connect(MenuItem(MenuVideo, "iVideoSize"), &QAction::triggered, this,
+            [this] { Guarded([this] { iVideoSizeClick(); }); });
+    connect(MenuItem(MenuVideo, "iViConf"), &QAction::triggered, this,
+            [this] { Guarded([this] { iViConfClick(); }); });
+    connect(Form->bAudio, &ImageButton::clicked, this, [this] { Guarded([this] { bAudioClick(); }); });
+    connect(Form->bSize, &ImageButton::clicked, this, [this] { Guarded([this] { bSizeClick(); }); });
+    connect(Form->bVideo, &ImageButton::clicked, this, [this] { Guarded([this] { bVideoClick(); }); });
+    connect(Form->cFreq, &CloseUpComboBox::closedUp, this,
+            [this] { Guarded([this] { cFreqCloseUp(); }); });
     connect(Form->cMpX, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
     connect(Form->cMpY, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
     Form->eAspX->installEventFilter(this);
@@ -84,6 +106,31 @@ void TKadrel_Main::BuildMenus() {
                            {"iSetAsp133", "1.33:1     (4 : 3)", 133333},
                            {"N3", "-", 0},
                            {"iAdvanced", "Advanced...", 0}});
+    MenuAudio = MakeMenu(this, "MenuAudio",
+                         {{"iAu256", "256 kbit/s", 256},
+                          {"iAu192", "192 kbit/s", 192},
+                          {"iAu160", "160 kbits/s", 160},
+                          {"iAu128", "128 kbits/s", 128},
+                          {"iAu112", "112 kbits/s", 112},
+                          {"N1", "-", 0},
+                          {"iAu0", "No audio", 0},
+                          {"iAuExtAudio", "External audio", 0}});
+    MenuSize = MakeMenu(this, "MenuSize",
+                        {{"iSz700", "700 MB     (1x700 CD)", 700},
+                         {"iSz1400", "1400 MB   (2x700 CDs)", 1400},
+                         {"iSz2100", "2100 MB   (3x700 CDs)", 2100},
+                         {"N4", "-", 0},
+                         {"iSz650", "650 MB     (1x650 CD)", 650},
+                         {"iSz1300", "1300 MB   (2x650 CDs)", 1300},
+                         {"iSz1950", "1950 MB   (3x650 CDs)", 1950}});
+    MenuVideo = MakeMenu(this, "MenuVideo",
+                         {{"iVideoSize", "Show size", 0}, {"N2", "-", 0}, {"iViConf", "Configure...", 0}});
+    MenuItem(MenuAudio, "iAuExtAudio")->setCheckable(true);
+    MenuItem(MenuVideo, "iVideoSize")->setCheckable(true);
+}
+
+QAction* TKadrel_Main::MenuItem(const QMenu* Menu, const char* Name) const {
+    return Menu->findChild<QAction*>(QLatin1String(Name));
 }
 
 void TKadrel_Main::FormCreate() {
@@ -94,6 +141,7 @@ void TKadrel_Main::FormCreate() {
     Form->eDuration->setDigits(QStringLiteral("13000"));
     Form->eAudio->setText(QStringLiteral("128"));
     Form->eSize->setText(QStringLiteral("700"));
+    FitFreqWidth();
     Form->LedAspErr->setPixmap(Form->LedNone->pixmap());
     Form->LedBpp->setPixmap(Form->LedNone->pixmap());
     Form->GroupBox1->setFocus();
@@ -199,6 +247,7 @@ void TKadrel_Main::SetResolution(int X, int Y) {
         if (!LoadedProjectPath.isEmpty())
             EnableImageButton(Form->bSave);
     }
+    CalcBitrate(X, Y, true);
 }
 
 void TKadrel_Main::RefreshResolution() {
@@ -237,4 +286,125 @@ void TKadrel_Main::eAspExit() { RefreshResolution(); }
 void TKadrel_Main::cMpSelect() {
     RefreshResolution();
     Form->GroupBox2->setFocus();
+}
+
+BitrateInput TKadrel_Main::BitrateInputs() const {
+    BitrateInput In;
+    In.DurationDigits = Form->eDuration->digits();
+    In.Audio = Form->eAudio->text();
+    In.ExternalAudio = MenuItem(MenuAudio, "iAuExtAudio")->isChecked();
+    In.Size = Form->eSize->text();
+    In.FrameRate = TextToFloat(Form->cFreq->currentText());
+    In.Overhead = Kadrel_Opt->Options();
+    return In;
+}
+
+int TKadrel_Main::GetDurationSeconds() const {
+    return ::GetDurationSeconds(Form->eDuration->digits());
+}
+
+void TKadrel_Main::SetDuration(int Seconds) { Form->eDuration->setDigits(DurationDigits(Seconds)); }
+
+double TKadrel_Main::CalcBitrate(int ResX, int ResY, bool Show) {
+    const BitrateInput In = BitrateInputs();
+    // The video size comes first, so the OpenDML notice and any conversion
+    // error arrive before a field is written.
+    const std::int64_t VideoKB = GetVideoSizeKB(
+        In, [](const QString& Notice) { ShowMessage(MessageKind::Information, Notice); });
+    const int Seconds = ::GetDurationSeconds(In.DurationDigits);
+    if (Show)
+        Form->eVideo->setText(
+            VideoText(VideoKB, Seconds, MenuItem(MenuVideo, "iVideoSize")->isChecked()));
+    const double Bpp = GetBitsPerPixel(VideoKB, Seconds, In.FrameRate, ResX, ResY);
+    if (Show) {
+        Form->eBps->setText(BppText(Bpp));
+        switch (GetBppLamp(Bpp)) {
+        case BppLamp::Green:
+            SetLamp(Form->LedBpp, 0);
+            break;
+        case BppLamp::Yellow:
+            SetLamp(Form->LedBpp, 1);
+            break;
+        case BppLamp::Red:
+            SetLamp(Form->LedBpp, 2);
+            break;
+        case BppLamp::None:
+            SetLamp(Form->LedBpp, 3);
+            break;
+        }
+    }
+    return Bpp;
+}
+
+void TKadrel_Main::RecalcBitrate() {
+    CalcBitrate(GetResX(), GetResY(), true);
+    Form->GroupBox1->setFocus();
+}
+
+void TKadrel_Main::FitFreqWidth() {
+    const int Item = Form->cFreq->currentIndex();
+    Form->cFreq->resize(Item == 0 || Item == 3 ? 69 : 55, Form->cFreq->height());
+}
+
+void TKadrel_Main::bAudioClick() {
+    PopupMenu(*MenuAudio, Form->bAudio->mapToGlobal(QPoint(0, 0)));
+    Form->GroupBox2->setFocus();
+}
+
+void TKadrel_Main::bSizeClick() {
+    PopupMenu(*MenuSize, Form->bSize->mapToGlobal(QPoint(0, 0)));
+    Form->GroupBox2->setFocus();
+}
+
+void TKadrel_Main::bVideoClick() {
+    PopupMenu(*MenuVideo, Form->bVideo->mapToGlobal(QPoint(0, 0)));
+    Form->GroupBox2->setFocus();
+}
+
+void TKadrel_Main::iAudioClick(QAction* Item) {
+    if (MenuItem(MenuAudio, "iAuExtAudio")->isChecked())
+        SetExternalAudio(false);
+    Form->eAudio->setText(QString::number(Item->data().toInt()));
+    RecalcBitrate();
+}
+
+// The item has already changed its check when it is triggered.
+void TKadrel_Main::iAuExtAudioClick() {
+    SetExternalAudio(MenuItem(MenuAudio, "iAuExtAudio")->isChecked());
+}
+
+void TKadrel_Main::SetExternalAudio(bool On) {
+    MenuItem(MenuAudio, "iAuExtAudio")->setChecked(On);
+    if (On) {
+        Form->eAudioLabel->setText(QStringLiteral("Audio size, MB"));
+        Form->eAudio->clear();
+        // At start-up the mode is switched on before the window is shown.
+        if (isVisible())
+            Form->eAudio->setFocus();
+    } else {
+        Form->eAudioLabel->setText(QStringLiteral("Audio bitrate, kbit/s"));
+        Form->eAudio->setText(QStringLiteral("128"));
+    }
+}
+
+void TKadrel_Main::iSizeClick(QAction* Item) {
+    Form->eSize->setText(QString::number(Item->data().toInt()));
+    RecalcBitrate();
+}
+
+void TKadrel_Main::iVideoSizeClick() {
+    Form->eVideoLabel->setText(MenuItem(MenuVideo, "iVideoSize")->isChecked()
+                                   ? QStringLiteral("Video size, kB")
+                                   : QStringLiteral("Video bitrate, kbit/s"));
+    RecalcBitrate();
+}
+
+void TKadrel_Main::iViConfClick() {
+    if (ShowModal(*Kadrel_Opt) == QDialog::Accepted)
+        RecalcBitrate();
+}
+
+void TKadrel_Main::cFreqCloseUp() {
+    FitFreqWidth();
+    RecalcBitrate();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bitrate/bitrate.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -44,6 +46,24 @@ public:
     void SetResolution(int X, int Y);
     void RefreshResolution();
 
+    // Bitrate.
+    int GetDurationSeconds() const;
+    void SetDuration(int Seconds);
+    double CalcBitrate(int ResX, int ResY, bool Show);
+    void RecalcBitrate();
+    void FitFreqWidth();
+
+    // Handlers of the bitrate group.
+    void bAudioClick();
+    void bSizeClick();
+    void bVideoClick();
+    void iAudioClick(QAction* Item);
+    void iAuExtAudioClick();
+    void iSizeClick(QAction* Item);
+    void iVideoSizeClick();
+    void iViConfClick();
+    void cFreqCloseUp();
+
     // Handlers of the frame-size group.
     void bPickResClick();
     void bAspectClick();
@@ -62,12 +82,18 @@ private:
     void FormClose();
     void BuildMenus();
     void SetLamp(QLabel* Lamp, int Level);
+    void SetExternalAudio(bool On);
+    BitrateInput BitrateInputs() const;
+    QAction* MenuItem(const QMenu* Menu, const char* Name) const;
 
     std::unique_ptr<Ui::TKadrel_Main> Form;
     HintFilter* Hints;
 
 public:
     QMenu* MenuAspect;
+    QMenu* MenuAudio;
+    QMenu* MenuSize;
+    QMenu* MenuVideo;
 };
 
 extern TKadrel_Main* Kadrel_Main;

@@ -92,13 +92,15 @@ TEST_F(MainWindowTest, SetResolutionShowsTheErrorAndItsLamp) {
         {720, 0, "n/a", &Ui::TKadrel_Main::LedNone},
     };
     for (const auto& Case : Cases) {
-        Kadrel_Main->SetResolution(Case.X, Case.Y);
+        // A zero side stops the bitrate step that follows with its division error.
+        Guarded([&] { Kadrel_Main->SetResolution(Case.X, Case.Y); });
         EXPECT_EQ(Form().eResX->text(), QString::number(Case.X));
         EXPECT_EQ(Form().eAspErr->text(), QLatin1String(Case.Error)) << Case.X << "x" << Case.Y;
         EXPECT_TRUE(SamePicture(Form().LedAspErr, Form().*Case.Lamp)) << Case.X << "x" << Case.Y;
         EXPECT_TRUE(Form().bPreview->isEnabled());
         EXPECT_FALSE(Form().bSave->isEnabled()) << "no project is loaded";
     }
+    EXPECT_EQ(Scripted.Errors, QStringList(2, QStringLiteral("Floating point division by zero")));
 
     Kadrel_Main->LoadedProjectPath = QStringLiteral("/films/movie.d2v");
     Kadrel_Main->SetResolution(640, 480);

@@ -1,0 +1,145 @@
+#include "app/main_window.h"
+#include "bitrate/options_window.h"
+#include "window_fixture.h"
+
+#include "ui_main_window.h"
+#include "ui_options_window.h"
+
+#include <QMenu>
+
+namespace {
+
+class MainBitrateTest : public WindowSetTest {
+protected:
+    Ui::TKadrel_Main& Form() { return Kadrel_Main->ui(); }
+
+    bool LampIs(QLabel* Lamp) {
+        return Form().LedBpp->pixmap().toImage() == Lamp->pixmap().toImage();
+    }
+    // Pops a menu up through its image and picks one of its items.
+    void Choose(ImageButton* Image, const char* Item) {
+        Scripted.MenuChoices.push_back(QLatin1String(Item));
+        emit Image->clicked();
+    }
+    QStringList Outputs() { return {Form().eVideo->text(), Form().eBps->text()}; }
+};
+
+TEST_F(MainBitrateTest, EveryResolutionChangeShowsBitrateAndBitsPerPixel) {
+    Kadrel_Main->SetResolution(640, 272);
+    EXPECT_EQ(Outputs(), (QStringList{"946", "0.218"}));
+    EXPECT_TRUE(LampIs(Form().LedYellow));
+
+    Kadrel_Main->SetResolution(320, 176);
+    EXPECT_TRUE(LampIs(Form().LedGreen));
+    Kadrel_Main->SetResolution(1024, 576);
+    EXPECT_TRUE(LampIs(Form().LedRed));
+
+    // Without a resolution the bitrate still shows; bits per pixel do not.
+    Kadrel_Main->SetResolution(-999, -999);
+    EXPECT_EQ(Outputs(), (QStringList{"946", "n/a"}));
+    EXPECT_TRUE(LampIs(Form().LedNone));
+
+    Form().eDuration->setText(QStringLiteral("0:00:00"));
+    Kadrel_Main->SetResolution(640, 272);
+    EXPECT_EQ(Outputs(), (QStringList{"n/a", "n/a"}));
+    EXPECT_TRUE(LampIs(Form().LedNone));
+}
+
+TEST_F(MainBitrateTest, PresetsFillTheFieldsAndRecompute) {
+    Kadrel_Main->SetResolution(640, 272);
+    Choose(Form().bSize, "iSz1400");
+    EXPECT_EQ(Form().eSize->text(), QStringLiteral("1400"));
+    EXPECT_EQ(Scripted.Popups.back().Pos, Form().bSize->mapToGlobal(QPoint(0, 0)));
+    const QString At1400 = Form().eVideo->text();
+    EXPECT_NE(At1400, QStringLiteral("946"));
+
+    Choose(Form().bAudio, "iAu0");
+    EXPECT_EQ(Form().eAudio->text(), QStringLiteral("0"));
+    EXPECT_GT(Form().eVideo->text().toInt(), At1400.toInt()) << "no audio leaves more room";
+
+    Choose(Form().bAudio, "iAuExtAudio");
+    EXPECT_EQ(Form().eAudioLabel->text(), QStringLiteral("Audio size, MB"));
+    EXPECT_TRUE(Form().eAudio->text().isEmpty());
+    Choose(Form().bAudio, "iAu192");
+    EXPECT_EQ(Form().eAudioLabel->text(), QStringLiteral("Audio bitrate, kbit/s"));
+    EXPECT_EQ(Form().eAudio->text(), QStringLiteral("192"));
+
+    Choose(Form().bAudio, "iAuExtAudio");
+    Choose(Form().bAudio, "iAuExtAudio");
+    EXPECT_EQ(Form().eAudio->text(), QStringLiteral("128")) << "switching off restores 128";
+}
+
+TEST_F(MainBitrateTest, ShowSizeTogglesTheVideoField) {
+    Kadrel_Main->SetResolution(640, 272);
+    Choose(Form().bVideo, "iVideoSize");
+    EXPECT_EQ(Form().eVideo->text(), QStringLiteral("624072"));
+    EXPECT_EQ(Form().eVideoLabel->text(), QStringLiteral("Video size, kB"));
+    Choose(Form().bVideo, "iVideoSize");
+    EXPECT_EQ(Form().eVideo->text(), QStringLiteral("946"));
+    EXPECT_EQ(Form().eVideoLabel->text(), QStringLiteral("Video bitrate, kbit/s"));
+}
+
+TEST_F(MainBitrateTest, OptionsRecomputeOnlyOnOk) {
+    Kadrel_Main->SetResolution(640, 272);
+    Ui::TKadrel_Opt& Options = Kadrel_Opt->ui();
+    Scripted.ModalScripts.push_back([&Options](QDialog& Dialog) {
+        Options.rAu44vbr->setChecked(true);
+        QTest::keyClick(&Dialog, Qt::Key_Escape);
+    });
+    Choose(Form().bVideo, "iViConf");
+    EXPECT_EQ(Form().eVideo->text(), QStringLiteral("946")) << "Esc does not recompute";
+
+    Scripted.ModalScripts.push_back([&Options](QDialog&) { emit Options.bOk->clicked(); });
+    Choose(Form().bVideo, "iViConf");
+    EXPECT_EQ(Form().eVideo->text(), QStringLiteral("944"));
+}
+
+TEST_F(MainBitrateTest, OpenDmlBelowTwoGigabytesIsNoticedAtEveryComputation) {
+    Kadrel_Opt->ui().rVidOdml->setChecked(true);
+    Kadrel_Main->SetResolution(640, 272);
+    Kadrel_Main->RecalcBitrate();
+    ASSERT_EQ(Scripted.Messages.size(), 2u);
+    EXPECT_EQ(Scripted.Messages[0].Text,
+              QStringLiteral("Actually, there is no need to enable OpenDML indexes for files <= "
+                             "2GB.\rThis option will be ignored."));
+    Choose(Form().bSize, "iSz2100");
+    EXPECT_EQ(Scripted.Messages.size(), 2u);
+}
+
+TEST_F(MainBitrateTest, AnInputThatIsNotANumberStopsBeforeTheFieldsChange) {
+    Kadrel_Main->SetResolution(640, 272);
+    Form().eAudio->setText(QStringLiteral("12.5"));
+    Form().eSize->setText(QStringLiteral("1400"));
+    Choose(Form().bVideo, "iVideoSize");
+    EXPECT_EQ(Scripted.Errors, QStringList{"'12.5' is not a valid integer value"});
+    EXPECT_EQ(Outputs(), (QStringList{"946", "0.218"}));
+
+    Form().eAudio->setText(QStringLiteral("128"));
+    Form().cFreq->setCurrentIndex(-1);
+    Scripted.Errors.clear();
+    Guarded([] { Kadrel_Main->SetResolution(640, 272); });
+    EXPECT_EQ(Scripted.Errors, QStringList{"Floating point division by zero"});
+}
+
+TEST_F(MainBitrateTest, TheFrameRateListFitsItsWidthWhenItCloses) {
+    const struct {
+        const char* Item;
+        int Width;
+    } Cases[] = {{"29.97", 69}, {"25", 55}, {"23.976", 69}, {"30", 55}};
+    for (const auto& Case : Cases) {
+        Form().cFreq->setCurrentText(QLatin1String(Case.Item));
+        Form().cFreq->hidePopup();
+        EXPECT_EQ(Form().cFreq->width(), Case.Width) << Case.Item;
+    }
+    EXPECT_EQ(Form().eBps->text(), QStringLiteral("n/a")) << "closing the list recomputes";
+}
+
+TEST_F(MainBitrateTest, SetDurationWritesTheDigitsBehindTheMask) {
+    Kadrel_Main->SetDuration(3725);
+    EXPECT_EQ(Form().eDuration->text(), QStringLiteral("1:02:05"));
+    EXPECT_EQ(Kadrel_Main->GetDurationSeconds(), 3725);
+    Form().eDuration->setText(QStringLiteral("0:99:99"));
+    EXPECT_EQ(Kadrel_Main->GetDurationSeconds(), 6039);
+}
+
+} // namespace
