@@ -2,9 +2,12 @@
 
 #include "ui_main_window.h"
 
+#include "app/about_window.h"
+#include "app/settings.h"
 #include "app/std_func.h"
 #include "bitrate/options_window.h"
 #include "framesize/aspect.h"
+#include "framesize/autosize.h"
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
 #include "platform/hints.h"
@@ -86,6 +89,8 @@ TKadrel_Main::TKadrel_Main(QWidget* Parent)
     connect(Form->bAudio, &ImageButton::clicked, this, [this] { Guarded([this] { bAudioClick(); }); });
     connect(Form->bSize, &ImageButton::clicked, this, [this] { Guarded([this] { bSizeClick(); }); });
     connect(Form->bVideo, &ImageButton::clicked, this, [this] { Guarded([this] { bVideoClick(); }); });
+    connect(Form->bAuto, &ImageButton::clicked, this, [this] { Guarded([this] { bAutoClick(); }); });
+    connect(Form->bAbout, &ImageButton::clicked, this, [this] { Guarded([this] { bAboutClick(); }); });
     connect(Form->cFreq, &CloseUpComboBox::closedUp, this,
             [this] { Guarded([this] { cFreqCloseUp(); }); });
     connect(Form->cMpX, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
@@ -137,17 +142,55 @@ void TKadrel_Main::FormCreate() {
     setWindowTitle(AppTitle);
     qApp->installEventFilter(Hints);
     connect(Hints, &HintFilter::hintChanged, this, &TKadrel_Main::HintToCaption);
-    SetAspectRatio(1.77778);
-    Form->eDuration->setDigits(QStringLiteral("13000"));
-    Form->eAudio->setText(QStringLiteral("128"));
-    Form->eSize->setText(QStringLiteral("700"));
-    FitFreqWidth();
+    LoadSettings();
     Form->LedAspErr->setPixmap(Form->LedNone->pixmap());
     Form->LedBpp->setPixmap(Form->LedNone->pixmap());
     Form->GroupBox1->setFocus();
 }
 
-void TKadrel_Main::FormClose() {}
+void TKadrel_Main::LoadSettings() {
+    const MainSettings S = LoadMainSettings();
+    MinWidth = S.MinWidth;
+    MaxWidth = S.MaxWidth;
+    SetAspectRatio(S.AspectRatio);
+    Form->cMpX->setCurrentIndex(S.WidthMultiplierId);
+    Form->cMpY->setCurrentIndex(S.HeightMultiplierId);
+    Form->eDuration->setDigits(S.Duration);
+    if (S.ExternalAudio)
+        MenuItem(MenuAudio, "iAuExtAudio")->trigger();
+    else
+        Form->eAudio->setText(QString::number(S.AudioBitrate));
+    Form->eSize->setText(QString::number(S.Size));
+    Form->cFreq->setCurrentIndex(S.Fps);
+    FitFreqWidth();
+    if (S.ShowVideoSize) {
+        MenuItem(MenuVideo, "iVideoSize")->setChecked(true);
+        Form->eVideoLabel->setText(QStringLiteral("Video size, kB"));
+    }
+    RetrieveVobDuration = S.RetrieveVobDuration;
+}
+
+// The filters are kept on every exit, everything else only when asked to.
+// The first failure ends the saving with a beep; the window closes anyway.
+void TKadrel_Main::FormClose() {
+    try {
+        SaveFilterSettings();
+        if (Form->kSaveConfig->isChecked())
+            SaveSettings();
+    } catch (...) {
+        Beep();
+    }
+}
+
+void TKadrel_Main::SaveFilterSettings() { ::SaveFilterSettings(Kadrel_Resolution->Filters()); }
+
+void TKadrel_Main::SaveSettings() {
+    SaveMainSettings({Form->eAspX->text(), Form->eAspY->text(), Form->cMpX->currentIndex(),
+                      Form->cMpY->currentIndex(), Form->eDuration->digits(), Form->eAudio->text(),
+                      MenuItem(MenuAudio, "iAuExtAudio")->isChecked(), Form->eSize->text(),
+                      Form->cFreq->currentIndex(), MenuItem(MenuVideo, "iVideoSize")->isChecked()});
+    Kadrel_Opt->SaveOptions();
+}
 
 void TKadrel_Main::closeEvent(QCloseEvent* Event) {
     FormClose();
@@ -407,4 +450,31 @@ void TKadrel_Main::iViConfClick() {
 void TKadrel_Main::cFreqCloseUp() {
     FitFreqWidth();
     RecalcBitrate();
+}
+
+bool TKadrel_Main::AutoPickResolution(bool Strict, bool Report) {
+    const AutosizeBound Bound;
+    Kadrel_Resolution->FillCandidates(true, GetAspectRatio());
+    const int Row = AutoPickRow(Kadrel_Resolution->Candidates(), Strict, Bound,
+                                [this](int X, int Y) { return CalcBitrate(X, Y, false); });
+    if (Row >= 0) {
+        SetResolution(Kadrel_Resolution->GetCandidateX(Row), Kadrel_Resolution->GetCandidateY(Row));
+        return true;
+    }
+    if (Report)
+        ShowMessage(MessageKind::Information,
+                    QStringLiteral("Can`t do :(\rYou will have to choose resolution manually."));
+    return false;
+}
+
+void TKadrel_Main::bAutoClick() {
+    if (!AutoPickResolution(true, false))
+        AutoPickResolution(false, true);
+    Form->GroupBox1->setFocus();
+}
+
+void TKadrel_Main::bAboutClick() {
+    Kadrel_About->show();
+    Kadrel_About->raise();
+    Kadrel_About->activateWindow();
 }

@@ -64,6 +64,12 @@ public:
     void iViConfClick();
     void cFreqCloseUp();
 
+    bool AutoPickResolution(bool Strict, bool Report);
+
+    // Actions.
+    void bAutoClick();
+    void bAboutClick();
+
     // Handlers of the frame-size group.
     void bPickResClick();
     void bAspectClick();
@@ -80,6 +86,9 @@ protected:
 private:
     void FormCreate();
     void FormClose();
+    void LoadSettings();
+    void SaveSettings();
+    void SaveFilterSettings();
     void BuildMenus();
     void SetLamp(QLabel* Lamp, int Level);
     void SetExternalAudio(bool On);

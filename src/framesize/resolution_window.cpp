@@ -58,7 +58,22 @@ TKadrel_Resolution::TKadrel_Resolution(QWidget* Parent)
 
 TKadrel_Resolution::~TKadrel_Resolution() = default;
 
-void TKadrel_Resolution::FormCreate() {}
+// Checking a loaded box runs its handler, so the list and the filter panel
+// follow the stored state at once.
+void TKadrel_Resolution::FormCreate() {
+    const FilterSettings Filters = LoadFilterSettings();
+    Form->kShowFilters->setChecked(Filters.Visible);
+    Form->kFilterExtreme->setChecked(Filters.Extreme);
+    Form->kFilterErr->setChecked(Filters.Sake);
+    Form->kFilterApprox->setChecked(Filters.Perfect);
+    Form->kFilterPairs->setChecked(Filters.Pairs);
+}
+
+FilterSettings TKadrel_Resolution::Filters() const {
+    return {Form->kShowFilters->isChecked(), Form->kFilterExtreme->isChecked(),
+            Form->kFilterErr->isChecked(), Form->kFilterApprox->isChecked(),
+            Form->kFilterPairs->isChecked()};
+}
 
 void TKadrel_Resolution::FillCandidates(bool Pairs, double Ratio) {
     setWindowTitle(QStringLiteral(" pick resolution (a/r ") + FloatToText(Ratio, 3) +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "framesize/candidates.h"
 
 #include <QDialog>
@@ -24,7 +25,11 @@ public:
     int GetCandidateX(int Index) const;
     int GetCandidateY(int Index) const;
     int CandidateCount() const;
+    // The rows on show, in list order.
+    const std::vector<Candidate>& Candidates() const { return Rows; }
     void PickResolution(double Ratio);
+    // The check boxes as they stand, for saving.
+    FilterSettings Filters() const;
 
     Ui::TKadrel_Resolution& ui() { return *Form; }
 

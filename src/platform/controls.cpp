@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
 
 ImageButton::ImageButton(QWidget* Parent) : QLabel(Parent) { setCursor(Qt::PointingHandCursor); }
@@ -17,9 +18,13 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* Event) {
     QLabel::mouseReleaseEvent(Event);
 }
 
+// Qt also calls hidePopup when nothing is dropped down (on hiding, on
+// destruction); only a list that was open closes up.
 void CloseUpComboBox::hidePopup() {
+    const bool WasOpen = view()->isVisible();
     QComboBox::hidePopup();
-    emit closedUp();
+    if (WasOpen)
+        emit closedUp();
 }
 
 namespace {

@@ -127,6 +127,7 @@ TEST_F(MainBitrateTest, TheFrameRateListFitsItsWidthWhenItCloses) {
         int Width;
     } Cases[] = {{"29.97", 69}, {"25", 55}, {"23.976", 69}, {"30", 55}};
     for (const auto& Case : Cases) {
+        Form().cFreq->showPopup();
         Form().cFreq->setCurrentText(QLatin1String(Case.Item));
         Form().cFreq->hidePopup();
         EXPECT_EQ(Form().cFreq->width(), Case.Width) << Case.Item;

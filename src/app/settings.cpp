@@ -1,0 +1,82 @@
+#include "app/settings.h"
+
+#include "app/ini_func.h"
+#include "app/std_func.h"
+#include "framesize/aspect.h"
+
+#include <cmath>
+
+namespace {
+
+const QString Resolution = QStringLiteral("Resolution");
+const QString Bitrate = QStringLiteral("Bitrate");
+const QString Misc = QStringLiteral("Misc");
+const QString Filters = QStringLiteral("Filters");
+
+// An item id outside the list selects the default item rather than none.
+int ReadItem(const QString& Section, const QString& Key, int Default, int Count) {
+    const int Id = IniReadInteger(Section, Key, Default);
+    return Id >= 0 && Id < Count ? Id : Default;
+}
+
+// Widths beyond any video frame would only make the candidate list endless.
+constexpr int WidestCandidate = 16384;
+
+} // namespace
+
+MainSettings LoadMainSettings() {
+    MainSettings S;
+    S.MinWidth = IniReadInteger(Resolution, QStringLiteral("min width"), S.MinWidth);
+    S.MaxWidth = qMin(IniReadInteger(Resolution, QStringLiteral("max width"), S.MaxWidth),
+                      WidestCandidate);
+    // A ratio that is not a positive number would leave the calculator
+    // without a usable ratio from the start: keep 16 : 9 instead.
+    const double Ratio = TextToFloat(
+        IniReadString(Resolution, QStringLiteral("aspect ratio"), FloatToText(S.AspectRatio, 2)));
+    if (std::isfinite(Ratio) && Ratio > 0)
+        S.AspectRatio = Ratio;
+    S.WidthMultiplierId = ReadItem(Resolution, QStringLiteral("width multiplier id"), 4, 6);
+    S.HeightMultiplierId = ReadItem(Resolution, QStringLiteral("height multiplier id"), 4, 6);
+    S.Duration = IniReadString(Bitrate, QStringLiteral("duration"), S.Duration);
+    S.ExternalAudio = IniReadBool(Bitrate, QStringLiteral("external audio"), S.ExternalAudio);
+    if (!S.ExternalAudio)
+        S.AudioBitrate = IniReadInteger(Bitrate, QStringLiteral("audio bitrate"), S.AudioBitrate);
+    S.Size = IniReadInteger(Bitrate, QStringLiteral("size"), S.Size);
+    S.Fps = ReadItem(Bitrate, QStringLiteral("fps"), 2, 5);
+    S.ShowVideoSize = IniReadBool(Bitrate, QStringLiteral("show video size"), S.ShowVideoSize);
+    S.RetrieveVobDuration =
+        IniReadBool(Misc, QStringLiteral("retrieve vob duration"), S.RetrieveVobDuration);
+    return S;
+}
+
+void SaveMainSettings(const MainSettingsOnExit& V) {
+    IniWriteString(Resolution, QStringLiteral("aspect ratio"),
+                   FloatToText(AspectRatioOf(V.AspectX, V.AspectY), 2));
+    IniWriteInteger(Resolution, QStringLiteral("width multiplier id"), V.WidthMultiplierId);
+    IniWriteInteger(Resolution, QStringLiteral("height multiplier id"), V.HeightMultiplierId);
+    IniWriteString(Bitrate, QStringLiteral("duration"), V.Duration);
+    if (!V.Audio.isEmpty() && !V.ExternalAudio)
+        IniWriteInteger(Bitrate, QStringLiteral("audio bitrate"), StrToInt(V.Audio));
+    IniWriteBool(Bitrate, QStringLiteral("external audio"), V.ExternalAudio);
+    IniWriteInteger(Bitrate, QStringLiteral("size"), StrToInt(V.Size));
+    IniWriteInteger(Bitrate, QStringLiteral("fps"), V.Fps);
+    IniWriteBool(Bitrate, QStringLiteral("show video size"), V.ShowVideoSize);
+}
+
+FilterSettings LoadFilterSettings() {
+    FilterSettings F;
+    F.Visible = IniReadBool(Filters, QStringLiteral("filters visible"), F.Visible);
+    F.Extreme = IniReadBool(Filters, QStringLiteral("filter extreme"), F.Extreme);
+    F.Sake = IniReadBool(Filters, QStringLiteral("sake only"), F.Sake);
+    F.Perfect = IniReadBool(Filters, QStringLiteral("perfect only"), F.Perfect);
+    F.Pairs = IniReadBool(Filters, QStringLiteral("filter pairs"), F.Pairs);
+    return F;
+}
+
+void SaveFilterSettings(const FilterSettings& F) {
+    IniWriteBool(Filters, QStringLiteral("filters visible"), F.Visible);
+    IniWriteBool(Filters, QStringLiteral("filter extreme"), F.Extreme);
+    IniWriteBool(Filters, QStringLiteral("sake only"), F.Sake);
+    IniWriteBool(Filters, QStringLiteral("perfect only"), F.Perfect);
+    IniWriteBool(Filters, QStringLiteral("filter pairs"), F.Pairs);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+// The keys of kadrel2.ini that the main window and the picker read at
+// start-up and write on exit ("Overhead" belongs to the options window).
+
+// What the main window starts with; defaults where the file has nothing
+// usable.
+struct MainSettings {
+    int MinWidth = 32;
+    int MaxWidth = 1024;
+    double AspectRatio = 1.77778;
+    int WidthMultiplierId = 4; // item of "1", "2", "4", "8", "16", "32"
+    int HeightMultiplierId = 4;
+    QString Duration = QStringLiteral("13000"); // the five digits of h:mm:ss
+    bool ExternalAudio = false;
+    int AudioBitrate = 128;
+    int Size = 700;
+    int Fps = 2; // item of "23.976", "24", "25", "29.97", "30"
+    bool ShowVideoSize = false;
+    bool RetrieveVobDuration = false;
+};
+
+// Reads sections "Resolution", "Bitrate" and "Misc" key by key, in order.
+MainSettings LoadMainSettings();
+
+// The main window's values as they stand in its controls when it closes.
+// Texts are converted only as their key comes up, so a text that is not a
+// number stops the saving there with the keys before it written.
+struct MainSettingsOnExit {
+    QString AspectX;
+    QString AspectY;
+    int WidthMultiplierId;
+    int HeightMultiplierId;
+    QString Duration;
+    QString Audio;
+    bool ExternalAudio;
+    QString Size;
+    int Fps;
+    bool ShowVideoSize;
+};
+
+// Writes the keys in order; raises at the first failing conversion or write.
+void SaveMainSettings(const MainSettingsOnExit& Values);
+
+struct FilterSettings {
+    bool Visible = true;
+    bool Extreme = false;
+    bool Sake = false;
+    bool Perfect = false;
+    bool Pairs = false;
+};
+
+FilterSettings LoadFilterSettings();
+void SaveFilterSettings(const FilterSettings& Filters);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framesize/candidates.h"
+
+#include <functional>
+
+// Autosize: the widest candidate no larger than the bound that misses the
+// ratio by at most 1 % (strict) or 5 % (relaxed) and leaves the video more
+// than 0.15 bits per pixel.
+
+struct AutosizeBound {
+    int MaxW = 640;
+    int MaxH = 640;
+};
+
+// The bits per pixel the bitrate settings give X x Y, or -999 for none.
+using BitsPerPixelOf = std::function<double(int X, int Y)>;
+
+// The index of the row to set, or -1 when no row passes. Rows are one per
+// width in ascending order. The relaxed pass gives up one step of width
+// when the next narrower row is closer to the ratio.
+int AutoPickRow(const std::vector<Candidate>& Rows, bool Strict, const AutosizeBound& Bound,
+                const BitsPerPixelOf& BitsPerPixel);
