@@ -1,3 +1,4 @@
+#include "app/about_window.h"
 #include "app/main_window.h"
 #include "window_fixture.h"
 
@@ -140,6 +141,17 @@ TEST_F(MainWindowTest, SetAspectRatioWritesTheSplit) {
         EXPECT_EQ(Form().eAspX->text(), QLatin1String(Case.X)) << Case.Ratio;
         EXPECT_EQ(Form().eAspY->text(), QLatin1String(Case.Y)) << Case.Ratio;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AboutOpensBesideTheMainWindowWithoutBlockingIt) {
+    emit Form().bAbout->clicked();
+    EXPECT_TRUE(Kadrel_About->isVisible());
+    EXPECT_FALSE(Kadrel_About->isModal());
+    EXPECT_TRUE(Scripted.Modals.isEmpty());
 }
 
 } // namespace
