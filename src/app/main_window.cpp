@@ -63,8 +63,10 @@ TKadrel_Main::TKadrel_Main(QWidget* Parent)
     }
     BuildMenus();
 
-    connect(Form->bPickRes, &ImageButton::clicked, this, [this] { Guarded([this] { bPickResClick(); }); });
-    connect(Form->bAspect, &ImageButton::clicked, this, [this] { Guarded([this] { bAspectClick(); }); });
+    connect(Form->bPickRes, &ImageButton::clicked, this,
+            [this] { Guarded([this] { bPickResClick(); }); });
+    connect(Form->bAspect, &ImageButton::clicked, this,
+            [this] { Guarded([this] { bAspectClick(); }); });
     // Each menu item runs its handler with the item itself as the sender.
     const auto ConnectItems = [this](const QMenu* Menu, std::initializer_list<const char*> Names,
                                      void (TKadrel_Main::*Handler)(QAction*)) {
@@ -86,11 +88,16 @@ TKadrel_Main::TKadrel_Main(QWidget* Parent)
             [this] { Guarded([this] { iVideoSizeClick(); }); });
     connect(MenuItem(MenuVideo, "iViConf"), &QAction::triggered, this,
             [this] { Guarded([this] { iViConfClick(); }); });
-    connect(Form->bAudio, &ImageButton::clicked, this, [this] { Guarded([this] { bAudioClick(); }); });
-    connect(Form->bSize, &ImageButton::clicked, this, [this] { Guarded([this] { bSizeClick(); }); });
-    connect(Form->bVideo, &ImageButton::clicked, this, [this] { Guarded([this] { bVideoClick(); }); });
-    connect(Form->bAuto, &ImageButton::clicked, this, [this] { Guarded([this] { bAutoClick(); }); });
-    connect(Form->bAbout, &ImageButton::clicked, this, [this] { Guarded([this] { bAboutClick(); }); });
+    connect(Form->bAudio, &ImageButton::clicked, this,
+            [this] { Guarded([this] { bAudioClick(); }); });
+    connect(Form->bSize, &ImageButton::clicked, this,
+            [this] { Guarded([this] { bSizeClick(); }); });
+    connect(Form->bVideo, &ImageButton::clicked, this,
+            [this] { Guarded([this] { bVideoClick(); }); });
+    connect(Form->bAuto, &ImageButton::clicked, this,
+            [this] { Guarded([this] { bAutoClick(); }); });
+    connect(Form->bAbout, &ImageButton::clicked, this,
+            [this] { Guarded([this] { bAboutClick(); }); });
     connect(Form->cFreq, &CloseUpComboBox::closedUp, this,
             [this] { Guarded([this] { cFreqCloseUp(); }); });
     connect(Form->cMpX, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
@@ -128,8 +135,9 @@ void TKadrel_Main::BuildMenus() {
                          {"iSz650", "650 MB     (1x650 CD)", 650},
                          {"iSz1300", "1300 MB   (2x650 CDs)", 1300},
                          {"iSz1950", "1950 MB   (3x650 CDs)", 1950}});
-    MenuVideo = MakeMenu(this, "MenuVideo",
-                         {{"iVideoSize", "Show size", 0}, {"N2", "-", 0}, {"iViConf", "Configure...", 0}});
+    MenuVideo =
+        MakeMenu(this, "MenuVideo",
+                 {{"iVideoSize", "Show size", 0}, {"N2", "-", 0}, {"iViConf", "Configure...", 0}});
     MenuItem(MenuAudio, "iAuExtAudio")->setCheckable(true);
     MenuItem(MenuVideo, "iVideoSize")->setCheckable(true);
 }
@@ -182,7 +190,9 @@ void TKadrel_Main::FormClose() {
     }
 }
 
-void TKadrel_Main::SaveFilterSettings() { ::SaveFilterSettings(Kadrel_Resolution->Filters()); }
+void TKadrel_Main::SaveFilterSettings() {
+    ::SaveFilterSettings(Kadrel_Resolution->Filters());
+}
 
 void TKadrel_Main::SaveSettings() {
     SaveMainSettings({Form->eAspX->text(), Form->eAspY->text(), Form->cMpX->currentIndex(),
@@ -324,7 +334,9 @@ void TKadrel_Main::iSetAspectClick(QAction* Item) {
     RefreshResolution();
 }
 
-void TKadrel_Main::eAspExit() { RefreshResolution(); }
+void TKadrel_Main::eAspExit() {
+    RefreshResolution();
+}
 
 void TKadrel_Main::cMpSelect() {
     RefreshResolution();
@@ -346,7 +358,9 @@ int TKadrel_Main::GetDurationSeconds() const {
     return ::GetDurationSeconds(Form->eDuration->digits());
 }
 
-void TKadrel_Main::SetDuration(int Seconds) { Form->eDuration->setDigits(DurationDigits(Seconds)); }
+void TKadrel_Main::SetDuration(int Seconds) {
+    Form->eDuration->setDigits(DurationDigits(Seconds));
+}
 
 double TKadrel_Main::CalcBitrate(int ResX, int ResY, bool Show) {
     const BitrateInput In = BitrateInputs();

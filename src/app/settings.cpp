@@ -27,8 +27,8 @@ constexpr int WidestCandidate = 16384;
 MainSettings LoadMainSettings() {
     MainSettings S;
     S.MinWidth = IniReadInteger(Resolution, QStringLiteral("min width"), S.MinWidth);
-    S.MaxWidth = qMin(IniReadInteger(Resolution, QStringLiteral("max width"), S.MaxWidth),
-                      WidestCandidate);
+    S.MaxWidth =
+        qMin(IniReadInteger(Resolution, QStringLiteral("max width"), S.MaxWidth), WidestCandidate);
     // A ratio that is not a positive number would leave the calculator
     // without a usable ratio from the start: keep 16 : 9 instead.
     const double Ratio = TextToFloat(

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsDigit(QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); }
+bool IsDigit(QChar C) {
+    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
 
 int HexValue(QChar C) {
     if (IsDigit(C))
@@ -56,9 +58,13 @@ std::optional<int> ParseInteger(const QString& Text) {
 
 } // namespace
 
-bool IsWholeNumber(double Value) { return Value == std::trunc(Value); }
+bool IsWholeNumber(double Value) {
+    return Value == std::trunc(Value);
+}
 
-bool IsInteger(const QString& Text) { return ParseInteger(Text).has_value(); }
+bool IsInteger(const QString& Text) {
+    return ParseInteger(Text).has_value();
+}
 
 int StrToInt(const QString& Text) {
     const std::optional<int> Value = ParseInteger(Text);

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QFont>
 
-static void InitResources() { Q_INIT_RESOURCE(kadrel); }
+static void InitResources() {
+    Q_INIT_RESOURCE(kadrel);
+}
 
 void CreateWindowSet() {
     InitResources();

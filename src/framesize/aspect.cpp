@@ -28,7 +28,9 @@ int AlignToMultiple(int Value, int Step, bool Up) {
     return Up ? Value + Step - Remainder : Value - Remainder;
 }
 
-int ExactHeight(int W, double Ratio) { return int(RoundHalfEven(Divide(W, Ratio))); }
+int ExactHeight(int W, double Ratio) {
+    return int(RoundHalfEven(Divide(W, Ratio)));
+}
 
 double AspectError(double Ratio, int X, int Y) {
     if (Y == 0 || Ratio == 0)

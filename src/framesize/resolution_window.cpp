@@ -108,7 +108,9 @@ void TKadrel_Resolution::ShowRows() {
     Form->RList->addTopLevelItems(Items);
 }
 
-int TKadrel_Resolution::CandidateCount() const { return int(Rows.size()); }
+int TKadrel_Resolution::CandidateCount() const {
+    return int(Rows.size());
+}
 
 int TKadrel_Resolution::GetCandidateX(int Index) const {
     return Index >= 0 && Index < CandidateCount() ? Rows[size_t(Index)].X : NoValue;

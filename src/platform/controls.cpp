@@ -3,7 +3,9 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 
-ImageButton::ImageButton(QWidget* Parent) : QLabel(Parent) { setCursor(Qt::PointingHandCursor); }
+ImageButton::ImageButton(QWidget* Parent) : QLabel(Parent) {
+    setCursor(Qt::PointingHandCursor);
+}
 
 void ImageButton::mousePressEvent(QMouseEvent* Event) {
     Pressed = Event->button() == Qt::LeftButton;
@@ -13,7 +15,8 @@ void ImageButton::mousePressEvent(QMouseEvent* Event) {
 void ImageButton::mouseReleaseEvent(QMouseEvent* Event) {
     const bool WasPressed = Pressed;
     Pressed = false;
-    if (WasPressed && Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
+    if (WasPressed && Event->button() == Qt::LeftButton &&
+        rect().contains(Event->position().toPoint()))
         emit clicked();
     QLabel::mouseReleaseEvent(Event);
 }

@@ -94,6 +94,10 @@ Desktop* Current = &RealDesktop;
 
 } // namespace
 
-Desktop& desktop() { return *Current; }
+Desktop& desktop() {
+    return *Current;
+}
 
-void setDesktop(Desktop* Replacement) { Current = Replacement ? Replacement : &RealDesktop; }
+void setDesktop(Desktop* Replacement) {
+    Current = Replacement ? Replacement : &RealDesktop;
+}

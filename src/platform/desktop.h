@@ -21,10 +21,10 @@ enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 struct FileDialogRequest {
     QString Title;
-    QStringList Filters;  // "Name (*.ext)" entries
-    int FilterIndex = 1;  // 1-based, as the windows count them
-    QString DefaultExt;   // without the dot
-    QString FileName;     // proposed name, with or without folder
+    QStringList Filters; // "Name (*.ext)" entries
+    int FilterIndex = 1; // 1-based, as the windows count them
+    QString DefaultExt;  // without the dot
+    QString FileName;    // proposed name, with or without folder
 };
 
 struct FileDialogResult {
@@ -57,13 +57,21 @@ Desktop& desktop();
 // Installs Replacement (nullptr restores the real desktop); the caller keeps ownership.
 void setDesktop(Desktop* Replacement);
 
-inline void Beep() { desktop().beep(); }
-inline void ShowErrorBox(const QString& Text) { desktop().showError(Text); }
+inline void Beep() {
+    desktop().beep();
+}
+inline void ShowErrorBox(const QString& Text) {
+    desktop().showError(Text);
+}
 inline MessageAnswer ShowMessage(MessageKind Kind, const QString& Text) {
     return desktop().showMessage(Kind, Text);
 }
-inline int ShowModal(QDialog& Dialog) { return desktop().showModal(Dialog); }
-inline void PopupMenu(QMenu& Menu, const QPoint& GlobalPos) { desktop().popupMenu(Menu, GlobalPos); }
+inline int ShowModal(QDialog& Dialog) {
+    return desktop().showModal(Dialog);
+}
+inline void PopupMenu(QMenu& Menu, const QPoint& GlobalPos) {
+    desktop().popupMenu(Menu, GlobalPos);
+}
 
 // Runs an event handler's body. An error ends the handler at the failing
 // step, steps done before stay done, and the message goes to the standard

@@ -22,9 +22,13 @@ QString HintAt(QWidget* Window, const QPointF& GlobalPos) {
 }
 } // namespace
 
-QString HintOf(const QWidget* Control) { return Control->property(HintProperty).toString(); }
+QString HintOf(const QWidget* Control) {
+    return Control->property(HintProperty).toString();
+}
 
-void SetHint(QWidget* Control, const QString& Hint) { Control->setProperty(HintProperty, Hint); }
+void SetHint(QWidget* Control, const QString& Hint) {
+    Control->setProperty(HintProperty, Hint);
+}
 
 QString LongHint(const QString& Hint) {
     const qsizetype Bar = Hint.indexOf(QLatin1Char('|'));

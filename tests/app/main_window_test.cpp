@@ -120,8 +120,8 @@ TEST_F(MainWindowTest, SelectFrameRateMatchesAtThreeDecimals) {
     const struct {
         double Fps;
         const char* Shown;
-    } Cases[] = {{29.97, "29.97"}, {29.97003, "29.97"}, {50, "29.97"}, {23.976, "23.976"},
-                 {24000.0 / 1001.0, "23.976"}, {25, "25"}};
+    } Cases[] = {{29.97, "29.97"},   {29.97003, "29.97"},          {50, "29.97"},
+                 {23.976, "23.976"}, {24000.0 / 1001.0, "23.976"}, {25, "25"}};
     for (const auto& Case : Cases) {
         Kadrel_Main->SelectFrameRate(Case.Fps);
         EXPECT_EQ(Form().cFreq->currentText(), QLatin1String(Case.Shown)) << Case.Fps;
@@ -132,9 +132,9 @@ TEST_F(MainWindowTest, SetAspectRatioWritesTheSplit) {
     const struct {
         double Ratio;
         const char *X, *Y;
-    } Cases[] = {{1.33333, "4", "3"},  {1.33, "4", "3"},     {1.3333, "4", "3"},
-                 {1.34, "1.34", "1"},  {1.77778, "16", "9"}, {1.7778, "16", "9"},
-                 {2.35, "2.35", "1"},  {1.85, "1.85", "1"},  {2.0, "2", "1"},
+    } Cases[] = {{1.33333, "4", "3"},   {1.33, "4", "3"},     {1.3333, "4", "3"},
+                 {1.34, "1.34", "1"},   {1.77778, "16", "9"}, {1.7778, "16", "9"},
+                 {2.35, "2.35", "1"},   {1.85, "1.85", "1"},  {2.0, "2", "1"},
                  {1.41421, "1.41", "1"}};
     for (const auto& Case : Cases) {
         Kadrel_Main->SetAspectRatio(Case.Ratio);

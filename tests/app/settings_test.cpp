@@ -19,9 +19,9 @@ protected:
     Ui::TKadrel_Resolution& Picker() { return Kadrel_Resolution->ui(); }
 
     QStringList Shown() {
-        return {Main().eAspX->text(),        Main().eAspY->text(), Main().cMpX->currentText(),
-                Main().cMpY->currentText(),  Main().eDuration->text(), Main().eAudio->text(),
-                Main().eSize->text(),        Main().cFreq->currentText()};
+        return {Main().eAspX->text(),       Main().eAspY->text(),       Main().cMpX->currentText(),
+                Main().cMpY->currentText(), Main().eDuration->text(),   Main().eAudio->text(),
+                Main().eSize->text(),       Main().cFreq->currentText()};
     }
     void CloseAndRestart() {
         Kadrel_Main->close();

@@ -11,11 +11,11 @@ TEST(IsInteger, AcceptsWhatTheIntegerParserConsumesWhole) {
         const char* Text;
         bool Expected;
     } Cases[] = {
-        {"720", true},      {" 720", true},        {"720 ", false},        {"", false},
-        {"   ", false},     {"-", false},          {"n/a", false},         {"-5", true},
-        {"+5", true},       {"$2D0", true},        {"0x10", true},         {"X1f", true},
-        {"-$10", true},     {"1.5", false},        {"2147483647", true},   {"2147483648", false},
-        {"-2147483648", true}, {"-2147483649", false}, {"0x", false},      {"12abc", false},
+        {"720", true},         {" 720", true},         {"720 ", false},      {"", false},
+        {"   ", false},        {"-", false},           {"n/a", false},       {"-5", true},
+        {"+5", true},          {"$2D0", true},         {"0x10", true},       {"X1f", true},
+        {"-$10", true},        {"1.5", false},         {"2147483647", true}, {"2147483648", false},
+        {"-2147483648", true}, {"-2147483649", false}, {"0x", false},        {"12abc", false},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(IsInteger(QString::fromLatin1(Case.Text)), Case.Expected) << Case.Text;
@@ -38,8 +38,8 @@ TEST(TextToFloat, ReadsTheLeadingNumberWithAPointWhateverTheLocale) {
         const char* Text;
         double Expected;
     } Cases[] = {
-        {"1.78", 1.78}, {"", 0},          {" -2.5", -2.5}, {"16", 16},  {"1e3", 1000},
-        {"2.35abc", 2.35}, {"1e", 1},     {".5", 0.5},     {"abc", 0},  {"+7.", 7},
+        {"1.78", 1.78},    {"", 0},   {" -2.5", -2.5}, {"16", 16}, {"1e3", 1000},
+        {"2.35abc", 2.35}, {"1e", 1}, {".5", 0.5},     {"abc", 0}, {"+7.", 7},
     };
     for (const auto& Case : Cases)
         EXPECT_DOUBLE_EQ(TextToFloat(QString::fromLatin1(Case.Text)), Case.Expected) << Case.Text;
@@ -52,13 +52,12 @@ TEST(FloatToText, WritesFixedDecimalsAndDropsThemForWholeNumbers) {
         int Digits;
         const char* Expected;
     } Cases[] = {
-        {16.0, 2, "16"},     {1.77778, 2, "1.78"}, {2.35, 3, "2.350"}, {-0.5, 2, "-0.50"},
-        {0.0, 2, "0"},       {1.7777777777777777, 3, "1.778"}, {1024.0, 3, "1024"},
-        {-1.25, 2, "-1.25"}, {0.21757, 3, "0.218"},
+        {16.0, 2, "16"},     {1.77778, 2, "1.78"}, {2.35, 3, "2.350"},
+        {-0.5, 2, "-0.50"},  {0.0, 2, "0"},        {1.7777777777777777, 3, "1.778"},
+        {1024.0, 3, "1024"}, {-1.25, 2, "-1.25"},  {0.21757, 3, "0.218"},
     };
     for (const auto& Case : Cases)
-        EXPECT_EQ(FloatToText(Case.Value, Case.Digits), QLatin1String(Case.Expected))
-            << Case.Value;
+        EXPECT_EQ(FloatToText(Case.Value, Case.Digits), QLatin1String(Case.Expected)) << Case.Value;
 }
 
 TEST(SecondsToTimeText, RoundsToWholeMillisecondsAndShowsTheHourOfTheDay) {
@@ -66,8 +65,11 @@ TEST(SecondsToTimeText, RoundsToWholeMillisecondsAndShowsTheHourOfTheDay) {
         double Seconds;
         const char* Expected;
     } Cases[] = {
-        {0, "0:00:00:000"},         {59.9996, "0:01:00:000"}, {5405.123, "1:30:05:123"},
-        {3.96, "0:00:03:960"},      {99.0 / (30000.0 / 1001.0), "0:00:03:303"},
+        {0, "0:00:00:000"},
+        {59.9996, "0:01:00:000"},
+        {5405.123, "1:30:05:123"},
+        {3.96, "0:00:03:960"},
+        {99.0 / (30000.0 / 1001.0), "0:00:03:303"},
         {86400 + 61.5, "0:01:01:500"},
     };
     for (const auto& Case : Cases)

@@ -34,11 +34,16 @@ TEST(AspectError, IsExactlyZeroWhenTheShapeRoundsToTheRatio) {
         int X, Y;
         const char* Shown;
     } Cases[] = {
-        {SixteenNine, 720, 400, "-1.25%"}, {SixteenNine, 720, 416, "2.64%"},
-        {SixteenNine, 768, 432, "0%"},     {SixteenNine, 640, 352, "-2.27%"},
-        {SixteenNine, 640, 368, "2.17%"},  {4.0 / 3.0, 640, 480, "0%"},
-        {2.35, 32, 16, "14.89%"},          {2.35, 32, 0, "n/a"},
-        {0.0, 720, 400, "n/a"},            {SixteenNine, 0, 400, "100%"},
+        {SixteenNine, 720, 400, "-1.25%"},
+        {SixteenNine, 720, 416, "2.64%"},
+        {SixteenNine, 768, 432, "0%"},
+        {SixteenNine, 640, 352, "-2.27%"},
+        {SixteenNine, 640, 368, "2.17%"},
+        {4.0 / 3.0, 640, 480, "0%"},
+        {2.35, 32, 16, "14.89%"},
+        {2.35, 32, 0, "n/a"},
+        {0.0, 720, 400, "n/a"},
+        {SixteenNine, 0, 400, "100%"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(FormatAspectError(AspectError(Case.Ratio, Case.X, Case.Y)),

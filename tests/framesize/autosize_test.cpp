@@ -7,7 +7,9 @@
 namespace {
 
 // Bits per pixel that pass everywhere, or fail at chosen widths.
-double Plenty(int, int) { return 0.3; }
+double Plenty(int, int) {
+    return 0.3;
+}
 
 TEST(AutoPickRow, TakesTheWidestRowWithinBoundLimitAndBitsPerPixel) {
     const std::vector<Candidate> Rows = {

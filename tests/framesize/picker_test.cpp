@@ -155,7 +155,8 @@ TEST_F(PickerTest, ARatioThatCannotBeComputedReportsAndKeepsTheResolution) {
         Main().eAspY->setText(QLatin1String(Case.Y));
         LeaveEdit(Main().eAspY);
         emit Main().bPickRes->clicked();
-        EXPECT_EQ(Scripted.Errors, (QStringList{Case.Message, Case.Message})) << Case.X << ":" << Case.Y;
+        EXPECT_EQ(Scripted.Errors, (QStringList{Case.Message, Case.Message}))
+            << Case.X << ":" << Case.Y;
         EXPECT_EQ(Resolution(), (QStringList{"720", "400", "-1.25%"}));
     }
     EXPECT_TRUE(Scripted.Modals.isEmpty()) << "the picker never opens";

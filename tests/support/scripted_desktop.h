@@ -72,8 +72,12 @@ public:
         if (auto* Item = Menu.findChild<QAction*>(Choice))
             Item->trigger();
     }
-    FileDialogResult openFileDialog(QWidget*, const FileDialogRequest&) override { return nextFile(); }
-    FileDialogResult saveFileDialog(QWidget*, const FileDialogRequest&) override { return nextFile(); }
+    FileDialogResult openFileDialog(QWidget*, const FileDialogRequest&) override {
+        return nextFile();
+    }
+    FileDialogResult saveFileDialog(QWidget*, const FileDialogRequest&) override {
+        return nextFile();
+    }
     bool openDocument(const QString& Path, QString& ErrorText) override {
         OpenedDocuments << Path;
         ErrorText = OpenDocumentError;
