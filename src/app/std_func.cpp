@@ -2,7 +2,6 @@
 
 #include "platform/errors.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -129,15 +128,8 @@ QString SecondsToTimeText(double Seconds) {
         .arg(Ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-std::int64_t RoundHalfEven(double Value) {
-    // nearbyint follows the current rounding mode, which is to-nearest-even
-    // unless someone changed it; make that explicit.
-    const int Saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double Rounded = std::nearbyint(Value);
-    std::fesetround(Saved);
-    return std::int64_t(Rounded);
-}
+// nearbyint rounds in the default mode, to nearest with ties to even.
+std::int64_t RoundHalfEven(double Value) { return std::int64_t(std::nearbyint(Value)); }
 
 double RoundToDecimals(double Value, int Decimals) {
     const double Unit = std::pow(10.0, -Decimals);
