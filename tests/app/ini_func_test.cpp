@@ -5,38 +5,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+
+#include "qt_printers.h"
+#include "settings_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <unistd.h>
 
-// Failures show texts as text.
-static void PrintTo(const QString& Text, std::ostream* Out) {
-    *Out << Text.toStdString();
-}
-
 namespace {
 
-class IniFunc : public ::testing::Test {
+class IniFunc : public ::testing::Test, protected SettingsFolder {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        SetAppDirForTests(Dir.path());
-    }
-    void TearDown() override { SetAppDirForTests(QString()); }
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
 
-    QString Path() const { return Dir.filePath(QStringLiteral("kadrel2.ini")); }
-    void Put(const QByteArray& Content) const {
-        QFile File(Path());
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write(Content);
-    }
-    QByteArray Content() const {
-        QFile File(Path());
-        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-    }
     // The message of the error a write raises, or "" when it succeeds.
     static QString WriteError() {
         try {
@@ -46,8 +29,6 @@ protected:
         }
         return QString();
     }
-
-    QTemporaryDir Dir;
 };
 
 TEST_F(IniFunc, AppDirEndsWithTheDelimiter) {

@@ -36,12 +36,12 @@ TEST_F(SettingsTest, WithoutAFileTheDefaultsApplyAndOnlyTheFiltersAreWritten) {
     EXPECT_EQ(Picker().kShowFilters->property("hint").toString(), QStringLiteral("Hide filters"));
 
     Kadrel_Main->close();
-    EXPECT_EQ(ReadSettings(), QByteArray("[Filters]\n"
-                                         "filters visible=1\n"
-                                         "filter extreme=0\n"
-                                         "sake only=0\n"
-                                         "perfect only=0\n"
-                                         "filter pairs=0\n"));
+    EXPECT_EQ(Content(), QByteArray("[Filters]\n"
+                                    "filters visible=1\n"
+                                    "filter extreme=0\n"
+                                    "sake only=0\n"
+                                    "perfect only=0\n"
+                                    "filter pairs=0\n"));
     EXPECT_EQ(Scripted.Beeps, 0);
 }
 
@@ -71,27 +71,27 @@ TEST_F(SettingsTest, SavedValuesComeBackAtTheNextStart) {
     Kadrel_Main->SetAspectRatio(16.0 / 9.0);
     Main().kSaveConfig->setChecked(true);
     CloseAndRestart();
-    EXPECT_TRUE(ReadSettings().contains("aspect ratio=1.78\n"));
+    EXPECT_TRUE(Content().contains("aspect ratio=1.78\n"));
     EXPECT_EQ(Shown().mid(0, 2), (QStringList{"16", "9"}));
 }
 
 TEST_F(SettingsTest, KeysOfTheFileAreReadWithTheirDefaultsForJunk) {
-    WriteSettings("[resolution]\n"
-                  "MIN WIDTH=300\n"
-                  "max width=700\n"
-                  "aspect ratio=junk\n"
-                  "width multiplier id=2\n"
-                  "height multiplier id=9\n"
-                  "[Bitrate]\n"
-                  "external audio=1\n"
-                  "size=12abc\n"
-                  "fps=-1\n"
-                  "show video size=1\n"
-                  "[Misc]\n"
-                  "retrieve vob duration=1\n"
-                  "[Filters]\n"
-                  "filters visible=true\n"
-                  "perfect only=1\n");
+    Put("[resolution]\n"
+        "MIN WIDTH=300\n"
+        "max width=700\n"
+        "aspect ratio=junk\n"
+        "width multiplier id=2\n"
+        "height multiplier id=9\n"
+        "[Bitrate]\n"
+        "external audio=1\n"
+        "size=12abc\n"
+        "fps=-1\n"
+        "show video size=1\n"
+        "[Misc]\n"
+        "retrieve vob duration=1\n"
+        "[Filters]\n"
+        "filters visible=true\n"
+        "perfect only=1\n");
     Restart();
     EXPECT_EQ(Kadrel_Main->MinWidth, 300);
     EXPECT_EQ(Kadrel_Main->MaxWidth, 700);
@@ -108,12 +108,12 @@ TEST_F(SettingsTest, KeysOfTheFileAreReadWithTheirDefaultsForJunk) {
     // The limits are never written, so the file keeps them as they stand.
     Main().kSaveConfig->setChecked(true);
     Kadrel_Main->close();
-    const QByteArray Saved = ReadSettings();
+    const QByteArray Saved = Content();
     EXPECT_TRUE(Saved.startsWith("[resolution]\nMIN WIDTH=300\nmax width=700\n")) << Saved.data();
 }
 
 TEST_F(SettingsTest, AFailingKeyStopsTheSavingWithABeepAndTheWindowStillCloses) {
-    WriteSettings("[Bitrate]\nsize=1400\nfps=3\n[Overhead]\naudio type=0\n");
+    Put("[Bitrate]\nsize=1400\nfps=3\n[Overhead]\naudio type=0\n");
     Restart();
     Main().eSize->clear();
     Main().cFreq->setCurrentIndex(0);
@@ -122,7 +122,7 @@ TEST_F(SettingsTest, AFailingKeyStopsTheSavingWithABeepAndTheWindowStillCloses) 
     Kadrel_Main->close();
     EXPECT_FALSE(Kadrel_Main->isVisible());
     EXPECT_EQ(Scripted.Beeps, 1);
-    const QByteArray Saved = ReadSettings();
+    const QByteArray Saved = Content();
     for (const char* Written : {"[Filters]", "aspect ratio=1.78", "width multiplier id=4",
                                 "duration=13000", "audio bitrate=128", "external audio=0"})
         EXPECT_TRUE(Saved.contains(Written)) << Written;
@@ -132,8 +132,8 @@ TEST_F(SettingsTest, AFailingKeyStopsTheSavingWithABeepAndTheWindowStillCloses) 
 
 TEST_F(SettingsTest, AnUnwritableFolderLosesNothingAndDoesNotKeepTheWindowOpen) {
     // The settings file's place is taken by a folder: every write is refused.
-    ASSERT_TRUE(QDir(AppDir.path()).mkpath(QStringLiteral("kadrel2.ini/inside")));
-    QFile Neighbour(AppDir.filePath(QStringLiteral("kadrel.pdf")));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("kadrel2.ini/inside")));
+    QFile Neighbour(Dir.filePath(QStringLiteral("kadrel.pdf")));
     ASSERT_TRUE(Neighbour.open(QIODevice::WriteOnly));
     Neighbour.write("manual");
     Neighbour.close();
@@ -142,7 +142,7 @@ TEST_F(SettingsTest, AnUnwritableFolderLosesNothingAndDoesNotKeepTheWindowOpen) 
     Kadrel_Main->close();
     EXPECT_FALSE(Kadrel_Main->isVisible());
     EXPECT_EQ(Scripted.Beeps, 1);
-    EXPECT_TRUE(QFileInfo(AppDir.filePath(QStringLiteral("kadrel2.ini/inside"))).isDir());
+    EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("kadrel2.ini/inside"))).isDir());
     ASSERT_TRUE(Neighbour.open(QIODevice::ReadOnly));
     EXPECT_EQ(Neighbour.readAll(), QByteArray("manual"));
 }

@@ -8,43 +8,23 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include "qt_printers.h"
+#include "settings_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Failures show texts as text.
-static void PrintTo(const QString& Text, std::ostream* Out) {
-    *Out << Text.toStdString();
-}
-
 namespace {
 
-class OptionsWindow : public ::testing::Test {
+class OptionsWindow : public ::testing::Test, protected SettingsFolder {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        SetAppDirForTests(Dir.path());
         setDesktop(&Scripted);
     }
-    void TearDown() override {
-        setDesktop(nullptr);
-        SetAppDirForTests(QString());
-    }
-    QString Path() const { return Dir.filePath(QStringLiteral("kadrel2.ini")); }
-    void Put(const QByteArray& Content) const {
-        QFile File(Path());
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write(Content);
-    }
-    QByteArray Content() const {
-        QFile File(Path());
-        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-    }
+    void TearDown() override { setDesktop(nullptr); }
 
-    QTemporaryDir Dir;
     ScriptedDesktop Scripted;
 };
 

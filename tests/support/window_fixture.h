@@ -1,12 +1,10 @@
 #pragma once
 
-#include "app/ini_func.h"
 #include "app/window_set.h"
 #include "qt_printers.h"
 #include "scripted_desktop.h"
+#include "settings_folder.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -16,41 +14,23 @@
 // their order, with a scripted desktop in place of boxes, menus and dialogs,
 // and the program's folder (where kadrel2.ini lives) in a fresh temporary
 // folder.
-class WindowSetTest : public ::testing::Test {
+class WindowSetTest : public ::testing::Test, protected SettingsFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AppDir.isValid());
-        SetAppDirForTests(AppDir.path());
+        ASSERT_TRUE(Dir.isValid());
         setDesktop(&Scripted);
-        if (!SettingsBeforeStart.isEmpty())
-            WriteSettings(SettingsBeforeStart);
         CreateWindowSet();
     }
     void TearDown() override {
         DestroyWindowSet();
         setDesktop(nullptr);
-        SetAppDirForTests({});
     }
 
-    QString SettingsPath() const { return AppDir.filePath(QStringLiteral("kadrel2.ini")); }
-    void WriteSettings(const QByteArray& Text) const {
-        QFile File(SettingsPath());
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write(Text);
-    }
-    QByteArray ReadSettings() const {
-        QFile File(SettingsPath());
-        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-    }
     // Starts the program again, as the user would after closing it.
     void Restart() {
         DestroyWindowSet();
         CreateWindowSet();
     }
-
-    QTemporaryDir AppDir;
-    // The settings file the program finds when it starts; none when empty.
-    QByteArray SettingsBeforeStart;
 
     // A control of a window by its name; fails the test when it is missing.
     template <class T = QWidget> static T* Control(QObject* Window, const char* Name) {
