@@ -1,0 +1,73 @@
+// DGIndex project files and damaged copies of test streams.
+
+#include "test_video.h"
+
+#include <QFile>
+
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+void OpenOrFail(QFile& File, QIODevice::OpenMode Mode) {
+    if (!File.open(Mode))
+        throw std::runtime_error("Test files: cannot open " + File.fileName().toStdString());
+}
+
+} // namespace
+
+void WriteProjectFile(const QString& FileName, const QStringList& VideoFiles, bool CrLf) {
+    const QString End = CrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString Text = QStringLiteral("DGIndexProjectFile16") + End;
+    Text += QString::number(VideoFiles.size()) + End;
+    for (const QString& Path : VideoFiles)
+        Text += Path + End;
+    // What DGIndex writes after the list; a reader must stop before it.
+    const char* const Tail[] = {"",
+                                "Stream_Type=1",
+                                "MPEG_Type=2",
+                                "iDCT_Algorithm=5 (IEEE-1180 Reference)",
+                                "YUVRGB_Scale=1",
+                                "Luminance_Filter=0,0",
+                                "Clipping=0,0,0,0",
+                                "Aspect_Ratio=16:9",
+                                "Picture_Size=720x576",
+                                "Field_Operation=0",
+                                "Frame_Rate=25000 (25/1)",
+                                "Location=0,0,0,0",
+                                "",
+                                "7 1 0 2048 0 0 0 32 92 b2 a2 b2 a2 b2 a2 b2 a2 b2 a2 b2 a2",
+                                "",
+                                "FINISHED  100.00% VIDEO"};
+    for (const char* Line : Tail)
+        Text += QString::fromLatin1(Line) + End;
+    QFile File(FileName);
+    OpenOrFail(File, QIODevice::WriteOnly | QIODevice::Truncate);
+    const QByteArray Bytes = Text.toUtf8();
+    if (File.write(Bytes) != Bytes.size())
+        throw std::runtime_error("Test files: cannot write " + FileName.toStdString());
+}
+
+void TruncateFile(const QString& FileName, qint64 Size) {
+    QFile File(FileName);
+    if (!File.resize(Size))
+        throw std::runtime_error("Test files: cannot truncate " + FileName.toStdString());
+}
+
+void DamageFile(const QString& FileName, int Count, int RunLength, double From, double To,
+                uint32_t Seed) {
+    QFile File(FileName);
+    OpenOrFail(File, QIODevice::ReadWrite);
+    const qint64 Size = File.size();
+    const qint64 First = static_cast<qint64>(Size * From);
+    const qint64 Last = std::max(First, static_cast<qint64>(Size * To) - RunLength);
+    std::mt19937 Random(Seed);
+    std::uniform_int_distribution<qint64> Where(First, Last);
+    for (int I = 0; I < Count; ++I) {
+        QByteArray Run(RunLength, Qt::Uninitialized);
+        for (char& Byte : Run)
+            Byte = static_cast<char>(Random() & 0xff);
+        if (!File.seek(Where(Random)) || File.write(Run) != Run.size())
+            throw std::runtime_error("Test files: cannot damage " + FileName.toStdString());
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// Test video made by the project's own code: an MPEG-2 program stream (VOB) written with
+// libavcodec's MPEG-2 encoder and libavformat's VOB muxer. Every frame carries a block code
+// that tells its number (1 for the first frame in display order), so tests can check seeking
+// and durations frame-exactly from the decoded picture alone.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+enum class TTestFrameRate { Fps25, Fps29_97, Fps23_976 };
+enum class TTestAspect { Ratio4x3, Ratio16x9 };
+enum class TTestGop { Closed, Open };
+
+struct TTestVideoSpec {
+    int Width = 352; // pixels, a multiple of 16 keeps the encoder simple
+    int Height = 288;
+    TTestFrameRate FrameRate = TTestFrameRate::Fps25;
+    TTestAspect Aspect = TTestAspect::Ratio4x3;
+    int Frames = 50; // frames in the stream
+    // GOP structure: a GOP of GopSize frames with BFrames B-frames between anchors. Closed GOPs
+    // decode on their own; open GOPs start with B-frames that lean on the GOP before (DVD style).
+    TTestGop Gop = TTestGop::Closed;
+    int GopSize = 12;
+    int BFrames = 2;
+    // Letterbox (top, bottom) and pillarbox (left, right) bars of one colour, in pixels. Even
+    // sizes keep the bar edges clean in the 4:2:0 chroma planes.
+    int BarTop = 0;
+    int BarBottom = 0;
+    int BarLeft = 0;
+    int BarRight = 0;
+    QColor BarColor = Qt::black;
+    // 0: constant quantiser, the smallest files. Otherwise a constant bitrate in kbit/s (the
+    // encoder stuffs to keep it), when the byte size of a stretch of time matters.
+    int BitRateKbit = 0;
+    bool WithVideo = true;  // false: a program stream with the audio track only
+    bool WithAudio = false; // an MP2 audio track beside the video, as on a DVD
+};
+
+// Writes the stream to FileName. Throws std::runtime_error when FFmpeg refuses.
+void WriteTestVideo(const QString& FileName, const TTestVideoSpec& Spec);
+
+// Frames per second of a rate, the exact fraction's value (30000/1001, ...).
+double TestFrameRateValue(TTestFrameRate Rate);
+
+// The frame number coded in a decoded picture, or -1 when the code cannot be read.
+// BgrBottomUp: Height rows of Width * 3 bytes, blue-green-red, bottom row first (as
+// TMPEG2Decoder::GetFrame delivers). Spec, the one the stream was written with, gives the
+// layout (size and bars).
+int ReadFrameNumber(const uint8_t* BgrBottomUp, int Width, int Height, const TTestVideoSpec& Spec);
+// The same for a picture held top row first (the crop window's Grab, a screenshot).
+int ReadFrameNumber(const QImage& Picture, const TTestVideoSpec& Spec);
+
+// The picture area inside the bars (where Autocrop should end), in pixels.
+struct TTestPictureArea {
+    int Left, Top, Width, Height;
+};
+TTestPictureArea TestPictureArea(const TTestVideoSpec& Spec);
+
+// A DGIndex-style project file: "DGIndexProjectFile16", the count, one path per line, then
+// the kind of settings block DGIndex writes after the list. CrLf: Windows line ends.
+void WriteProjectFile(const QString& FileName, const QStringList& VideoFiles, bool CrLf = false);
+
+// Damage helpers for the bad-input tests. Both throw std::runtime_error on I/O failure.
+// Keeps the first Size bytes of the file.
+void TruncateFile(const QString& FileName, qint64 Size);
+// Overwrites Count runs of RunLength bytes with pseudo-random bytes (repeatable by Seed),
+// spread over the part of the file between the fractions From and To of its size.
+void DamageFile(const QString& FileName, int Count, int RunLength, double From, double To,
+                uint32_t Seed = 1);
