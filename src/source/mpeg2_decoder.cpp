@@ -1,0 +1,62 @@
+#include "source/mpeg2_decoder.h"
+
+#include "app/std_func.h"
+#include "source/mpeg2_stream.h"
+
+std::atomic<int> TMPEG2Decoder::InstanceCount{0};
+
+TMPEG2Decoder::TMPEG2Decoder() : Stream(std::make_unique<TMPEG2Stream>()) {}
+
+TMPEG2Decoder::~TMPEG2Decoder() = default;
+
+void TMPEG2Decoder::Open(const QString& FileName) {
+    FileSize = 0;
+    if (Stream->Open(FileName) != TMPEG2Stream::TOpenResult::Opened)
+        throw EMPEG2Error(QStringLiteral("Unable to open video file: ") + FileName);
+    const TMPEG2StreamInfo& Info = Stream->Info();
+    // Width x Height of 0 or less: a stream without a readable picture size. The fields keep
+    // their values, as after any failed open (a caller may still divide by TicksPerFrame).
+    if (static_cast<int64_t>(Info.Width) * Info.Height <= 0) {
+        Stream->Close();
+        throw EMPEG2Error(QStringLiteral("Error decoding video"));
+    }
+    FrameInfo.Width = Info.Width;
+    FrameInfo.Height = Info.Height;
+    FrameInfo.FrameRate = static_cast<double>(Info.RateNum) / Info.RateDen;
+    FrameInfo.DisplayRatio = Info.DisplayRatio;
+    // Rounded like every rounding here, ties to the even neighbour: 25 f/s gives 3600,
+    // 29.97 gives 3003, 23.976 (3753.75) gives 3754.
+    TicksPerFrame = static_cast<int>(RoundHalfEven(90000.0 / FrameInfo.FrameRate));
+    FileSize = Stream->FileSize();
+    TimeStamp = static_cast<uint32_t>(Stream->PictureTime());
+}
+
+void TMPEG2Decoder::Close() {
+    FileSize = 0;
+    Stream->Close();
+}
+
+const uint8_t* TMPEG2Decoder::GetFrame() {
+    const uint8_t* Frame = Stream->ReadFrame();
+    TimeStamp += static_cast<uint32_t>(TicksPerFrame);
+    return Frame;
+}
+
+void TMPEG2Decoder::Skip(int Count) {
+    Stream->SkipFrames(Count);
+    TimeStamp += static_cast<uint32_t>(static_cast<int64_t>(Count) * TicksPerFrame);
+}
+
+void TMPEG2Decoder::Seek(int64_t Position) {
+    if (Stream->SeekToByte(Position))
+        TimeStamp = static_cast<uint32_t>(Stream->PictureTime());
+}
+
+int64_t TMPEG2Decoder::GetPosition() {
+    return Stream->Position();
+}
+
+void TMPEG2Decoder::SetPixelFormat(int Format) {
+    // The callers always ask for 1, the only format the stream delivers.
+    (void)Format;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// TMPEG2Decoder: the MPEG-2 decoder the crop window and the duration scan use, with the fields
+// and operations they were written against. Behind it stands our own layer on FFmpeg
+// (TMPEG2Stream), one per instance, so decoders alive side by side need no private library
+// copies and never disturb each other.
+
+#include "platform/errors.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TMPEG2Stream;
+
+// The decoder's error: "Unable to open video file: <name>" or "Error decoding video".
+class EMPEG2Error : public KadrelError {
+public:
+    using KadrelError::KadrelError;
+};
+
+struct TVideoFrameInfo {
+    int Width = 0; // pixels
+    int Height = 0;
+    double FrameRate = 0;    // frames per second, 29.97002997 for NTSC
+    double DisplayRatio = 0; // display aspect as width / height, 1.7778 for 16:9
+};
+
+class TMPEG2Decoder {
+public:
+    TMPEG2Decoder();
+    ~TMPEG2Decoder();
+    TMPEG2Decoder(const TMPEG2Decoder&) = delete;
+    TMPEG2Decoder& operator=(const TMPEG2Decoder&) = delete;
+
+    // Opens the whole file (closing one that is open): FrameInfo, TicksPerFrame, FileSize and
+    // TimeStamp of the first picture. Throws EMPEG2Error.
+    void Open(const QString& FileName);
+    void Close();
+    // The next frame: FrameInfo.Height rows of Width * 3 bytes, blue-green-red, bottom row
+    // first, no padding; owned by the decoder and valid until the next call. Null at the end.
+    // TimeStamp moves on by TicksPerFrame either way.
+    const uint8_t* GetFrame();
+    // Passes over Count frames; TimeStamp moves on by Count * TicksPerFrame.
+    void Skip(int Count);
+    // Goes to a byte position (0 .. FileSize; 0 is the start and the decoder starts afresh)
+    // and takes the time stamp of the first picture found there. Where none follows, the
+    // time stamp stays as it was and GetFrame gives null.
+    void Seek(int64_t Position);
+    // The byte position: as sought (negative after a seek to a negative position), or where
+    // reading stands after GetFrame.
+    int64_t GetPosition();
+    // Format 1 (24-bit blue-green-red, bottom row first) is the only one there is.
+    void SetPixelFormat(int Format);
+
+    int64_t FileSize = 0;   // stream length in bytes
+    uint32_t TimeStamp = 0; // 1/90000 s, wraps modulo 2^32
+    int TicksPerFrame = 0;  // 90000 / FrameRate, rounded, ties to even
+    TVideoFrameInfo FrameInfo;
+
+    // Live decoders; changed only by atomic increment and decrement.
+    static std::atomic<int> InstanceCount;
+
+private:
+    // Counts the instance for exactly as long as it lives: built first, so a constructor that
+    // fails after it gives the count back.
+    struct TCounted {
+        TCounted() { ++InstanceCount; }
+        ~TCounted() { --InstanceCount; }
+        TCounted(const TCounted&) = delete;
+        TCounted& operator=(const TCounted&) = delete;
+    };
+
+    TCounted Counted;
+    std::unique_ptr<TMPEG2Stream> Stream;
+};

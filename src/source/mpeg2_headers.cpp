@@ -1,0 +1,125 @@
+#include "source/mpeg2_headers.h"
+
+namespace {
+
+constexpr uint8_t PictureStart = 0x00;
+constexpr uint8_t LastSliceStart = 0xAF;
+constexpr uint8_t SequenceHeaderCode = 0xB3;
+constexpr uint8_t ExtensionStart = 0xB5;
+constexpr uint8_t GopStart = 0xB8;
+constexpr int SequenceExtensionId = 1;
+
+// Position of the next start code prefix 00 00 01 at or after From, or Size.
+size_t NextStartCode(const uint8_t* Data, size_t Size, size_t From) {
+    for (size_t I = From; I + 3 < Size; ++I)
+        if (Data[I] == 0 && Data[I + 1] == 0 && Data[I + 2] == 1)
+            return I;
+    return Size;
+}
+
+// frame_rate_code 1..8 of Table 6-4 as fractions.
+constexpr int RateTable[9][2] = {{0, 1},  {24000, 1001}, {24, 1},       {25, 1}, {30000, 1001},
+                                 {30, 1}, {50, 1},       {60000, 1001}, {60, 1}};
+
+// MPEG-1 sample aspects (height / width of a sample, Table 2-D.10 of 11172-2) by code.
+constexpr double Mpeg1SampleHeight[15] = {0,      1.0,    0.6735, 0.7031, 0.7615,
+                                          0.8055, 0.8437, 0.8935, 0.9157, 0.9815,
+                                          1.0255, 1.0695, 1.0950, 1.1575, 1.2015};
+
+} // namespace
+
+bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Header) {
+    size_t At = NextStartCode(Data, Size, 0);
+    while (At < Size && Data[At + 3] != SequenceHeaderCode)
+        At = NextStartCode(Data, Size, At + 3);
+    // start code, 12 bits width, 12 bits height, 4 bits aspect, 4 bits rate
+    if (At + 8 > Size)
+        return false;
+    const uint8_t* P = Data + At + 4;
+    Header = TSequenceHeader();
+    Header.Width = (P[0] << 4) | (P[1] >> 4);
+    Header.Height = ((P[1] & 0x0F) << 8) | P[2];
+    Header.AspectCode = P[3] >> 4;
+    const int RateCode = P[3] & 0x0F;
+    if (RateCode >= 1 && RateCode <= 8) {
+        Header.RateNum = RateTable[RateCode][0];
+        Header.RateDen = RateTable[RateCode][1];
+    }
+    // The sequence extension comes next, before any GOP or picture header.
+    for (size_t Ext = NextStartCode(Data, Size, At + 4); Ext + 10 <= Size;
+         Ext = NextStartCode(Data, Size, Ext + 3)) {
+        const uint8_t Code = Data[Ext + 3];
+        if (Code != ExtensionStart) {
+            if (Code == SequenceHeaderCode || Code <= LastSliceStart || Code == GopStart)
+                break;
+            continue;
+        }
+        const uint8_t* E = Data + Ext + 4;
+        if ((E[0] >> 4) != SequenceExtensionId)
+            continue;
+        Header.Mpeg2 = true;
+        // horizontal and vertical size extensions: 2 bits each
+        Header.Width |= (((E[1] & 0x01) << 1) | (E[2] >> 7)) << 12;
+        Header.Height |= ((E[2] >> 5) & 0x03) << 12;
+        // frame_rate_extension_n (2 bits) and _d (5 bits) in the last byte
+        const int N = (E[5] >> 5) & 0x03, D = E[5] & 0x1F;
+        Header.RateNum *= N + 1;
+        Header.RateDen *= D + 1;
+        break;
+    }
+    return true;
+}
+
+double DisplayRatioOf(const TSequenceHeader& Header) {
+    if (Header.Width <= 0 || Header.Height <= 0)
+        return 0;
+    const double Square = static_cast<double>(Header.Width) / Header.Height;
+    if (!Header.Mpeg2) {
+        if (Header.AspectCode < 1 || Header.AspectCode > 14)
+            return 0;
+        return Square / Mpeg1SampleHeight[Header.AspectCode];
+    }
+    switch (Header.AspectCode) {
+    case 1:
+        return Square;
+    case 2:
+        return 4.0 / 3.0;
+    case 3:
+        return 16.0 / 9.0;
+    case 4:
+        return 2.21;
+    default:
+        return 0;
+    }
+}
+
+bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture) {
+    // A packet that starts a picture opens with a start code (sequence, GOP or picture
+    // header); anything else is the tail of a picture cut by a seek.
+    size_t At = NextStartCode(Data, Size, 0);
+    if (At != 0)
+        return false;
+    Picture = TPictureStart();
+    for (; At < Size; At = NextStartCode(Data, Size, At + 3)) {
+        const uint8_t Code = Data[At + 3];
+        if (Code == GopStart)
+            Picture.GopHeader = true;
+        if (Code == PictureStart) {
+            // 10 bits temporal_reference, then 3 bits picture_coding_type
+            if (At + 6 > Size)
+                return false;
+            Picture.TemporalReference = (Data[At + 4] << 2) | (Data[At + 5] >> 6);
+            Picture.Bare = At == 0;
+            Picture.CodingType = (Data[At + 5] >> 3) & 0x07;
+            return Picture.CodingType != 0;
+        }
+        if (Code <= LastSliceStart)
+            return false;
+    }
+    return false;
+}
+
+int PictureCodingType(const uint8_t* Data, size_t Size) {
+    TPictureStart Picture;
+    return ParsePictureStart(Data, Size, Picture) ? Picture.CodingType : 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Reading the few MPEG-1/2 video headers the decoder needs from the bytes themselves (ISO/IEC
+// 13818-2, 6.2.2 and 6.2.3): the sequence header's size, aspect and frame-rate codes, and a
+// picture's coding type. FFmpeg knows them too, but not in the form the callers want: the
+// display aspect as the stream codes it (16:9 is 1.7778, whatever the sample aspect), and
+// whether a demuxed packet starts an I-picture before anything is decoded.
+
+#include <cstddef>
+#include <cstdint>
+
+struct TSequenceHeader {
+    int Width = 0;
+    int Height = 0;
+    int AspectCode = 0; // aspect_ratio_information
+    int RateNum = 0;    // frame rate as a fraction; 0 when the code is reserved
+    int RateDen = 1;
+    bool Mpeg2 = false; // a sequence extension follows
+};
+
+// Finds the first sequence header (and its extension) in Data. False when there is none.
+bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Header);
+
+// The display aspect (width / height) the header codes. MPEG-2 codes the display aspect
+// itself (2: 4:3, 3: 16:9, 4: 2.21:1, 1: square samples); MPEG-1 codes the sample aspect.
+// Zero when the code gives none.
+double DisplayRatioOf(const TSequenceHeader& Header);
+
+// What a demuxed packet that starts a picture says about it.
+struct TPictureStart {
+    int CodingType = 0;        // 1 I, 2 P, 3 B, 4 D
+    int TemporalReference = 0; // display position within its GOP
+    bool GopHeader = false;    // a GOP header comes first: a new GOP begins
+    // The picture header is the first thing in Data: no sequence or GOP header before it.
+    // A time stamp on such a packet is certain; on one with headers it may belong to the
+    // next picture (see TMPEG2Stream's GOP batches).
+    bool Bare = false;
+};
+
+// Reads the headers Data starts with, up to the first picture header. False when Data
+// starts no picture (the tail of a picture cut by a seek, a lone header).
+bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture);
+
+// The coding type of the picture Data starts, 0 for none.
+int PictureCodingType(const uint8_t* Data, size_t Size);

@@ -1,0 +1,100 @@
+// The test-support generator itself: bars where asked, a frame code that reads back from a
+// QImage too, and DGIndex project files.
+
+#include "source/mpeg2_decoder.h"
+#include "test_video.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The decoder's bottom-up BGR frame as a top-down QImage (what the crop window's Grab holds).
+QImage ToImage(const uint8_t* Frame, int Width, int Height) {
+    QImage Image(Width, Height, QImage::Format_RGB888);
+    for (int Y = 0; Y < Height; ++Y) {
+        const uint8_t* Row = Frame + static_cast<size_t>(Height - 1 - Y) * Width * 3;
+        uchar* Line = Image.scanLine(Y);
+        for (int X = 0; X < Width; ++X) {
+            Line[3 * X] = Row[3 * X + 2];
+            Line[3 * X + 1] = Row[3 * X + 1];
+            Line[3 * X + 2] = Row[3 * X];
+        }
+    }
+    return Image;
+}
+
+} // namespace
+
+TEST(TestVideo, BarsOfTheChosenColourSurroundThePictureArea) {
+    QTemporaryDir Dir;
+    TTestVideoSpec Spec;
+    Spec.Width = 352;
+    Spec.Height = 288;
+    Spec.Frames = 3;
+    Spec.BarTop = 32;
+    Spec.BarBottom = 40;
+    Spec.BarLeft = 16;
+    Spec.BarRight = 8;
+    Spec.BarColor = QColor(20, 20, 20);
+    const QString Path = Dir.filePath("bars.vob");
+    WriteTestVideo(Path, Spec);
+    TMPEG2Decoder Decoder;
+    Decoder.Open(Path);
+    const uint8_t* Frame = Decoder.GetFrame();
+    ASSERT_NE(Frame, nullptr);
+    const QImage Image = ToImage(Frame, Spec.Width, Spec.Height);
+    EXPECT_EQ(ReadFrameNumber(Image, Spec), 1);
+    const TTestPictureArea Area = TestPictureArea(Spec);
+    EXPECT_EQ(Area.Left, 16);
+    EXPECT_EQ(Area.Top, 32);
+    EXPECT_EQ(Area.Width, 352 - 24);
+    EXPECT_EQ(Area.Height, 288 - 72);
+    auto IsBar = [&](int X, int Y) {
+        const QColor C = Image.pixelColor(X, Y);
+        return std::abs(C.red() - 20) <= 6 && std::abs(C.green() - 20) <= 6 &&
+               std::abs(C.blue() - 20) <= 6;
+    };
+    // A row inside each bar, away from the edge the 8 x 8 transform may blur.
+    for (int X = 0; X < Spec.Width; X += 7) {
+        EXPECT_TRUE(IsBar(X, 4)) << X;
+        EXPECT_TRUE(IsBar(X, Spec.Height - 4)) << X;
+    }
+    for (int Y = 0; Y < Spec.Height; Y += 7) {
+        EXPECT_TRUE(IsBar(4, Y)) << Y;
+        EXPECT_TRUE(IsBar(Spec.Width - 3, Y)) << Y;
+    }
+    // Picture content differs from the bar colour right inside the area.
+    int Content = 0;
+    for (int X = Area.Left + 2; X < Area.Left + Area.Width - 2; X += 5)
+        Content += !IsBar(X, Area.Top + 2);
+    EXPECT_GT(Content, 0);
+}
+
+TEST(TestVideo, FrameCodeRejectsAPictureWithoutIt) {
+    TTestVideoSpec Spec;
+    QImage Grey(Spec.Width, Spec.Height, QImage::Format_RGB888);
+    Grey.fill(QColor(128, 128, 128));
+    EXPECT_EQ(ReadFrameNumber(Grey, Spec), -1);
+    EXPECT_EQ(ReadFrameNumber(QImage(10, 10, QImage::Format_RGB888), Spec), -1);
+}
+
+TEST(TestVideo, ProjectFileListsTheStreams) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("project.d2v");
+    WriteProjectFile(Path, {"/video/a.vob", "/video/b.vob"});
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(File.readLine(), "DGIndexProjectFile16\n");
+    EXPECT_EQ(File.readLine(), "2\n");
+    EXPECT_EQ(File.readLine(), "/video/a.vob\n");
+    EXPECT_EQ(File.readLine(), "/video/b.vob\n");
+    EXPECT_EQ(File.readLine(), "\n");
+    File.close();
+    WriteProjectFile(Path, {"C:\\video\\a.vob"}, true);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(File.readAll().startsWith("DGIndexProjectFile16\r\n1\r\nC:\\video\\a.vob\r\n"));
+}
