@@ -8,6 +8,10 @@
 // read and written with "." as the decimal point whatever the locale, so
 // settings files and edits mean the same on every system.
 
+// The marker of a resolution, row or figure that does not exist; the
+// screen shows "n/a" for it.
+constexpr int NoValue = -999;
+
 // True when Value equals its truncation toward zero.
 bool IsWholeNumber(double Value);
 

@@ -124,18 +124,18 @@ QString VideoText(std::int64_t VideoKB, int Seconds, bool ShowSize) {
 }
 
 double GetBitsPerPixel(std::int64_t VideoKB, int Seconds, double FrameRate, int ResX, int ResY) {
-    if (ResX == NoResolution || ResY == NoResolution || Seconds <= 0)
-        return NoBpp;
+    if (ResX == NoValue || ResY == NoValue || Seconds <= 0)
+        return NoValue;
     const double BitsPerFrame = Divide(double(VideoKB) / Seconds, FrameRate) * 1024 * 8;
     return Divide(BitsPerFrame, double(ResX) * double(ResY));
 }
 
 QString BppText(double Bpp) {
-    return Bpp == NoBpp ? QStringLiteral("n/a") : FloatToText(Bpp, 3);
+    return Bpp == NoValue ? QStringLiteral("n/a") : FloatToText(Bpp, 3);
 }
 
 BppLamp GetBppLamp(double Bpp) {
-    if (Bpp == NoBpp)
+    if (Bpp == NoValue)
         return BppLamp::None;
     if (Bpp >= 0.25)
         return BppLamp::Green;

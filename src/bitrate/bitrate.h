@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/std_func.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -80,23 +82,18 @@ IndexOverhead GetIndexOverhead(const BitrateInput& In, const NoticeHook& Notice 
 // CalcOverhead is on.
 std::int64_t GetVideoSizeKB(const BitrateInput& In, const NoticeHook& Notice = {});
 
-// The marker of a bits-per-pixel figure that cannot be computed.
-inline constexpr double NoBpp = -999;
-// The marker of a missing frame-size side.
-inline constexpr int NoResolution = -999;
-
 // The video bitrate in kbit/s of VideoKB spread over Seconds (> 0).
 std::int64_t GetVideoBitrate(std::int64_t VideoKB, int Seconds);
 // eVideo's text: "n/a" without a running time, else VideoKB itself when
 // ShowSize, else the video bitrate.
 QString VideoText(std::int64_t VideoKB, int Seconds, bool ShowSize);
 
-// Bits per pixel of VideoKB over Seconds at FrameRate and ResX x ResY; NoBpp
+// Bits per pixel of VideoKB over Seconds at FrameRate and ResX x ResY; NoValue
 // without a running time or a resolution.
 double GetBitsPerPixel(std::int64_t VideoKB, int Seconds, double FrameRate, int ResX, int ResY);
-// eBps's text: 3 decimals, or "n/a" for NoBpp.
+// eBps's text: 3 decimals, or "n/a" for NoValue.
 QString BppText(double Bpp);
 
 enum class BppLamp { None, Green, Yellow, Red };
-// Green from 0.25 up, red below 0.15, yellow between; None for NoBpp.
+// Green from 0.25 up, red below 0.15, yellow between; None for NoValue.
 BppLamp GetBppLamp(double Bpp);

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "app/std_func.h"
+
 #include <QString>
 
 // Aspect-ratio arithmetic of the frame-size calculator. Plain functions: the
 // main window reads its edits, calls these and shows the results.
-
-// The no-value marker for a resolution, row or value that does not exist.
-constexpr int NoValue = -999;
 
 // The ratio of the two edit texts eAspX : eAspY, read leniently. Raises
 // "Floating point division by zero" (or "Invalid floating point operation"

@@ -164,11 +164,11 @@ TEST(Bitrate, BitsPerPixelAndLamp) {
     EXPECT_EQ(GetBppLamp(Bpp), BppLamp::Yellow);
 
     // No resolution, or no running time: no figure, the unlit lamp.
-    EXPECT_EQ(GetBitsPerPixel(V, 5400, 25, NoResolution, 272), NoBpp);
-    EXPECT_EQ(GetBitsPerPixel(V, 5400, 25, 640, NoResolution), NoBpp);
-    EXPECT_EQ(GetBitsPerPixel(V, 0, 25, 640, 272), NoBpp);
-    EXPECT_EQ(BppText(NoBpp), "n/a");
-    EXPECT_EQ(GetBppLamp(NoBpp), BppLamp::None);
+    EXPECT_EQ(GetBitsPerPixel(V, 5400, 25, NoValue, 272), NoValue);
+    EXPECT_EQ(GetBitsPerPixel(V, 5400, 25, 640, NoValue), NoValue);
+    EXPECT_EQ(GetBitsPerPixel(V, 0, 25, 640, 272), NoValue);
+    EXPECT_EQ(BppText(NoValue), "n/a");
+    EXPECT_EQ(GetBppLamp(NoValue), BppLamp::None);
 
     const struct {
         double Bpp;
@@ -191,7 +191,7 @@ TEST(Bitrate, ZeroDuration) {
     EXPECT_EQ(Notices, 1);
     EXPECT_EQ(VideoText(V, 0, false), "n/a");
     EXPECT_EQ(VideoText(V, 0, true), "n/a");
-    EXPECT_EQ(GetBitsPerPixel(V, 0, In.FrameRate, 640, 272), NoBpp);
+    EXPECT_EQ(GetBitsPerPixel(V, 0, In.FrameRate, 640, 272), NoValue);
 }
 
 TEST(Bitrate, DurationDigits) {
