@@ -151,8 +151,8 @@ void TKadrel_Main::FormCreate() {
     qApp->installEventFilter(Hints);
     connect(Hints, &HintFilter::hintChanged, this, &TKadrel_Main::HintToCaption);
     LoadSettings();
-    Form->LedAspErr->setPixmap(Form->LedNone->pixmap());
-    Form->LedBpp->setPixmap(Form->LedNone->pixmap());
+    SetLamp(Form->LedAspErr, Lamp::None);
+    SetLamp(Form->LedBpp, Lamp::None);
     Form->GroupBox1->setFocus();
 }
 
@@ -276,9 +276,9 @@ double TKadrel_Main::GetAspectError(int X, int Y) const {
     return AspectError(GetAspectRatio(), X, Y);
 }
 
-void TKadrel_Main::SetLamp(QLabel* Lamp, int Level) {
+void TKadrel_Main::SetLamp(QLabel* Target, Lamp Colour) {
     const QLabel* Source[] = {Form->LedGreen, Form->LedYellow, Form->LedRed, Form->LedNone};
-    Lamp->setPixmap(Source[Level]->pixmap());
+    Target->setPixmap(Source[int(Colour)]->pixmap());
 }
 
 void TKadrel_Main::SetResolution(int X, int Y) {
@@ -287,7 +287,7 @@ void TKadrel_Main::SetResolution(int X, int Y) {
         Form->eResX->setText(None);
         Form->eResY->setText(None);
         Form->eAspErr->setText(None);
-        SetLamp(Form->LedAspErr, 3);
+        SetLamp(Form->LedAspErr, Lamp::None);
         DisableImageButton(Form->bPreview);
         DisableImageButton(Form->bSave);
     } else {
@@ -295,7 +295,7 @@ void TKadrel_Main::SetResolution(int X, int Y) {
         Form->eResY->setText(QString::number(Y));
         const double E = GetAspectError(X, Y);
         Form->eAspErr->setText(FormatAspectError(E));
-        SetLamp(Form->LedAspErr, E == NoValue ? 3 : ErrorLevel(E));
+        SetLamp(Form->LedAspErr, E == NoValue ? Lamp::None : Lamp(ErrorLevel(E)));
         EnableImageButton(Form->bPreview);
         if (!LoadedProjectPath.isEmpty())
             EnableImageButton(Form->bSave);
@@ -375,20 +375,7 @@ double TKadrel_Main::CalcBitrate(int ResX, int ResY, bool Show) {
     const double Bpp = GetBitsPerPixel(VideoKB, Seconds, In.FrameRate, ResX, ResY);
     if (Show) {
         Form->eBps->setText(BppText(Bpp));
-        switch (GetBppLamp(Bpp)) {
-        case BppLamp::Green:
-            SetLamp(Form->LedBpp, 0);
-            break;
-        case BppLamp::Yellow:
-            SetLamp(Form->LedBpp, 1);
-            break;
-        case BppLamp::Red:
-            SetLamp(Form->LedBpp, 2);
-            break;
-        case BppLamp::None:
-            SetLamp(Form->LedBpp, 3);
-            break;
-        }
+        SetLamp(Form->LedBpp, GetBppLamp(Bpp));
     }
     return Bpp;
 }

@@ -90,7 +90,7 @@ private:
     void SaveSettings();
     void SaveFilterSettings();
     void BuildMenus();
-    void SetLamp(QLabel* Lamp, int Level);
+    void SetLamp(QLabel* Target, Lamp Colour);
     void SetExternalAudio(bool On);
     BitrateInput BitrateInputs() const;
     QAction* MenuItem(const QMenu* Menu, const char* Name) const;

@@ -128,8 +128,13 @@ QString SecondsToTimeText(double Seconds) {
         .arg(Ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-// nearbyint rounds in the default mode, to nearest with ties to even.
-std::int64_t RoundHalfEven(double Value) { return std::int64_t(std::nearbyint(Value)); }
+// nearbyint rounds in the default mode, to nearest with ties to even. A
+// value no 64-bit integer can hold (or no number at all) has no rounding.
+std::int64_t RoundHalfEven(double Value) {
+    if (!(std::abs(Value) < 9.2e18))
+        throw EInvalidOp();
+    return std::int64_t(std::nearbyint(Value));
+}
 
 double RoundToDecimals(double Value, int Decimals) {
     const double Unit = std::pow(10.0, -Decimals);

@@ -12,6 +12,9 @@
 // screen shows "n/a" for it.
 constexpr int NoValue = -999;
 
+// The lamps that rate a figure, in the order of the error levels 0 to 2.
+enum class Lamp { Green, Yellow, Red, None };
+
 // True when Value equals its truncation toward zero.
 bool IsWholeNumber(double Value);
 
@@ -37,7 +40,9 @@ double AddMilliseconds(double Date, std::int64_t Ms);
 // A span of seconds as "h:mm:ss:zzz" (the hour of the day, no day count).
 QString SecondsToTimeText(double Seconds);
 
-// Rounding to the nearest integer sends ties to the even neighbour everywhere.
+// Rounding to the nearest integer sends ties to the even neighbour everywhere;
+// a value beyond 64 bits, infinite or NaN raises "Invalid floating point
+// operation".
 std::int64_t RoundHalfEven(double Value);
 // Value rounded to Decimals places: divided by 10^-Decimals, rounded half to
 // even, multiplied back.

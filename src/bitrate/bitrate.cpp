@@ -15,12 +15,6 @@ bool Fits64(double Value) {
     return std::isfinite(Value) && std::abs(Value) < 9.2e18;
 }
 
-std::int64_t Round(double Value) {
-    if (!Fits64(Value))
-        throw EInvalidOp();
-    return RoundHalfEven(Value);
-}
-
 std::int64_t Truncate(double Value) {
     if (!Fits64(Value))
         throw EInvalidOp();
@@ -60,20 +54,20 @@ QString DurationDigits(int Seconds) {
 }
 
 std::int64_t GetFrameCount(const BitrateInput& In) {
-    return Round(GetDurationSeconds(In.DurationDigits) * In.FrameRate);
+    return RoundHalfEven(GetDurationSeconds(In.DurationDigits) * In.FrameRate);
 }
 
 std::int64_t GetAudioChunkCount(const BitrateInput& In) {
     const OverheadOptions& O = In.Overhead;
     const double Seconds = GetDurationSeconds(In.DurationDigits);
     if (O.Audio == AudioChunking::Custom && O.IntervalInFrames)
-        return Round(Divide(Seconds * In.FrameRate, StrToInt(O.Interval)));
+        return RoundHalfEven(Divide(Seconds * In.FrameRate, StrToInt(O.Interval)));
     if (O.Audio == AudioChunking::Mp3Vbr44)
-        return Round(Seconds / Mp3Chunk44Seconds);
+        return RoundHalfEven(Seconds / Mp3Chunk44Seconds);
     if (O.Audio == AudioChunking::Mp3Vbr48)
-        return Round(Seconds / Mp3Chunk48Seconds);
+        return RoundHalfEven(Seconds / Mp3Chunk48Seconds);
     // "Other" in milliseconds, and also when no chunking is chosen.
-    return Round(Divide(Seconds, TextToFloat(O.Interval) / 1000));
+    return RoundHalfEven(Divide(Seconds, TextToFloat(O.Interval) / 1000));
 }
 
 bool OpenDmlIgnored(const BitrateInput& In) {
@@ -87,15 +81,15 @@ IndexOverhead GetIndexOverhead(const BitrateInput& In, const NoticeHook& Notice)
         const double Chunks = double(GetFrameCount(In)) + double(GetAudioChunkCount(In));
         // The share of the chunks that falls into the first 1024 MB when they
         // are spread evenly over the file carries a second entry.
-        const double Legacy = double(Round(Chunks * 1024 / SizeMB));
-        Result.KB = Round((Chunks + Legacy) * OdmlBytesPerChunk / 1024);
+        const double Legacy = double(RoundHalfEven(Chunks * 1024 / SizeMB));
+        Result.KB = RoundHalfEven((Chunks + Legacy) * OdmlBytesPerChunk / 1024);
         return Result;
     }
     Result.NoticeDue = OpenDmlIgnored(In);
     if (Result.NoticeDue && Notice)
         Notice(OpenDmlNotice);
     const double Chunks = double(GetFrameCount(In)) + double(GetAudioChunkCount(In));
-    Result.KB = Round(Chunks * StdBytesPerChunk / 1024);
+    Result.KB = RoundHalfEven(Chunks * StdBytesPerChunk / 1024);
     return Result;
 }
 
@@ -134,12 +128,12 @@ QString BppText(double Bpp) {
     return Bpp == NoValue ? QStringLiteral("n/a") : FloatToText(Bpp, 3);
 }
 
-BppLamp GetBppLamp(double Bpp) {
+Lamp GetBppLamp(double Bpp) {
     if (Bpp == NoValue)
-        return BppLamp::None;
+        return Lamp::None;
     if (Bpp >= 0.25)
-        return BppLamp::Green;
+        return Lamp::Green;
     if (Bpp < 0.15)
-        return BppLamp::Red;
-    return BppLamp::Yellow;
+        return Lamp::Red;
+    return Lamp::Yellow;
 }

@@ -94,6 +94,5 @@ double GetBitsPerPixel(std::int64_t VideoKB, int Seconds, double FrameRate, int 
 // eBps's text: 3 decimals, or "n/a" for NoValue.
 QString BppText(double Bpp);
 
-enum class BppLamp { None, Green, Yellow, Red };
 // Green from 0.25 up, red below 0.15, yellow between; None for NoValue.
-BppLamp GetBppLamp(double Bpp);
+Lamp GetBppLamp(double Bpp);

@@ -7,6 +7,8 @@
 
 double AspectRatioOf(const QString& X, const QString& Y) {
     const double Ratio = Divide(TextToFloat(X), TextToFloat(Y));
+    if (!std::isfinite(Ratio))
+        throw KadrelError(QStringLiteral("Floating point overflow"));
     if (Ratio < 0)
         throw KadrelError(QStringLiteral("The aspect ratio cannot be negative."));
     return Ratio;

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 TEST(IsInteger, AcceptsWhatTheIntegerParserConsumesWhole) {
@@ -82,6 +84,8 @@ TEST(Rounding, SendsTiesToTheEvenNeighbour) {
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(-2.5), -2);
     EXPECT_DOUBLE_EQ(RoundToDecimals(29.97003, 3), 29.97);
+    EXPECT_THROW(RoundHalfEven(1e300), EInvalidOp);
+    EXPECT_THROW(RoundHalfEven(std::nan("")), EInvalidOp);
     EXPECT_TRUE(IsWholeNumber(-3.0));
     EXPECT_FALSE(IsWholeNumber(2.0000001));
     EXPECT_DOUBLE_EQ(AddMilliseconds(0.5, 43200000), 1.0);

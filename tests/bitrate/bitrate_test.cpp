@@ -161,23 +161,23 @@ TEST(Bitrate, BitsPerPixelAndLamp) {
     const double Bpp = GetBitsPerPixel(V, 5400, In.FrameRate, 640, 272);
     EXPECT_NEAR(Bpp, 0.217541, 1e-6);
     EXPECT_EQ(BppText(Bpp), "0.218");
-    EXPECT_EQ(GetBppLamp(Bpp), BppLamp::Yellow);
+    EXPECT_EQ(GetBppLamp(Bpp), Lamp::Yellow);
 
     // No resolution, or no running time: no figure, the unlit lamp.
     EXPECT_EQ(GetBitsPerPixel(V, 5400, 25, NoValue, 272), NoValue);
     EXPECT_EQ(GetBitsPerPixel(V, 5400, 25, 640, NoValue), NoValue);
     EXPECT_EQ(GetBitsPerPixel(V, 0, 25, 640, 272), NoValue);
     EXPECT_EQ(BppText(NoValue), "n/a");
-    EXPECT_EQ(GetBppLamp(NoValue), BppLamp::None);
+    EXPECT_EQ(GetBppLamp(NoValue), Lamp::None);
 
     const struct {
         double Bpp;
-        BppLamp Lamp;
-    } Lamps[] = {{0.25, BppLamp::Green},  {1.5, BppLamp::Green},  {0.2499, BppLamp::Yellow},
-                 {0.15, BppLamp::Yellow}, {0.1499, BppLamp::Red}, {0, BppLamp::Red},
-                 {-0.3, BppLamp::Red}};
+        Lamp Expected;
+    } Lamps[] = {{0.25, Lamp::Green},  {1.5, Lamp::Green},  {0.2499, Lamp::Yellow},
+                 {0.15, Lamp::Yellow}, {0.1499, Lamp::Red}, {0, Lamp::Red},
+                 {-0.3, Lamp::Red}};
     for (const auto& L : Lamps)
-        EXPECT_EQ(GetBppLamp(L.Bpp), L.Lamp) << L.Bpp;
+        EXPECT_EQ(GetBppLamp(L.Bpp), L.Expected) << L.Bpp;
 }
 
 TEST(Bitrate, ZeroDuration) {

@@ -146,7 +146,8 @@ TEST_F(PickerTest, ARatioThatCannotBeComputedReportsAndKeepsTheResolution) {
     } Cases[] = {{"16", "0", "Floating point division by zero"},
                  {"0", "0", "Invalid floating point operation"},
                  {"0", "9", "Floating point division by zero"},
-                 {"-16", "9", "The aspect ratio cannot be negative."}};
+                 {"-16", "9", "The aspect ratio cannot be negative."},
+                 {"1e400", "1", "Floating point overflow"}};
     for (const auto& Case : Cases) {
         Kadrel_Main->SetAspectRatio(16.0 / 9.0);
         Kadrel_Main->SetResolution(720, 400);
