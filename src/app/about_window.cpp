@@ -65,9 +65,8 @@ TKadrel_About::TKadrel_About(QWidget* Parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
 
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
-    connect(Form->bClose, &QPushButton::clicked, this,
-            [this] { Guarded([this] { bCloseClick(); }); });
+    ConnectHandler(Timer1, &QTimer::timeout, this, &TKadrel_About::Timer1Timer);
+    ConnectHandler(Form->bClose, &QPushButton::clicked, this, &TKadrel_About::bCloseClick);
     // The window sees keys before its controls.
     for (QWidget* Control : findChildren<QWidget*>())
         Control->installEventFilter(this);

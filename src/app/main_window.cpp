@@ -63,10 +63,8 @@ TKadrel_Main::TKadrel_Main(QWidget* Parent)
     }
     BuildMenus();
 
-    connect(Form->bPickRes, &ImageButton::clicked, this,
-            [this] { Guarded([this] { bPickResClick(); }); });
-    connect(Form->bAspect, &ImageButton::clicked, this,
-            [this] { Guarded([this] { bAspectClick(); }); });
+    ConnectHandler(Form->bPickRes, &ImageButton::clicked, this, &TKadrel_Main::bPickResClick);
+    ConnectHandler(Form->bAspect, &ImageButton::clicked, this, &TKadrel_Main::bAspectClick);
     // Each menu item runs its handler with the item itself as the sender.
     const auto ConnectItems = [this](const QMenu* Menu, std::initializer_list<const char*> Names,
                                      void (TKadrel_Main::*Handler)(QAction*)) {
@@ -82,26 +80,20 @@ TKadrel_Main::TKadrel_Main(QWidget* Parent)
                  &TKadrel_Main::iAudioClick);
     ConnectItems(MenuSize, {"iSz700", "iSz1400", "iSz2100", "iSz650", "iSz1300", "iSz1950"},
                  &TKadrel_Main::iSizeClick);
-    connect(MenuItem(MenuAudio, "iAuExtAudio"), &QAction::triggered, this,
-            [this] { Guarded([this] { iAuExtAudioClick(); }); });
-    connect(MenuItem(MenuVideo, "iVideoSize"), &QAction::triggered, this,
-            [this] { Guarded([this] { iVideoSizeClick(); }); });
-    connect(MenuItem(MenuVideo, "iViConf"), &QAction::triggered, this,
-            [this] { Guarded([this] { iViConfClick(); }); });
-    connect(Form->bAudio, &ImageButton::clicked, this,
-            [this] { Guarded([this] { bAudioClick(); }); });
-    connect(Form->bSize, &ImageButton::clicked, this,
-            [this] { Guarded([this] { bSizeClick(); }); });
-    connect(Form->bVideo, &ImageButton::clicked, this,
-            [this] { Guarded([this] { bVideoClick(); }); });
-    connect(Form->bAuto, &ImageButton::clicked, this,
-            [this] { Guarded([this] { bAutoClick(); }); });
-    connect(Form->bAbout, &ImageButton::clicked, this,
-            [this] { Guarded([this] { bAboutClick(); }); });
-    connect(Form->cFreq, &CloseUpComboBox::closedUp, this,
-            [this] { Guarded([this] { cFreqCloseUp(); }); });
-    connect(Form->cMpX, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
-    connect(Form->cMpY, &QComboBox::activated, this, [this] { Guarded([this] { cMpSelect(); }); });
+    ConnectHandler(MenuItem(MenuAudio, "iAuExtAudio"), &QAction::triggered, this,
+                   &TKadrel_Main::iAuExtAudioClick);
+    ConnectHandler(MenuItem(MenuVideo, "iVideoSize"), &QAction::triggered, this,
+                   &TKadrel_Main::iVideoSizeClick);
+    ConnectHandler(MenuItem(MenuVideo, "iViConf"), &QAction::triggered, this,
+                   &TKadrel_Main::iViConfClick);
+    ConnectHandler(Form->bAudio, &ImageButton::clicked, this, &TKadrel_Main::bAudioClick);
+    ConnectHandler(Form->bSize, &ImageButton::clicked, this, &TKadrel_Main::bSizeClick);
+    ConnectHandler(Form->bVideo, &ImageButton::clicked, this, &TKadrel_Main::bVideoClick);
+    ConnectHandler(Form->bAuto, &ImageButton::clicked, this, &TKadrel_Main::bAutoClick);
+    ConnectHandler(Form->bAbout, &ImageButton::clicked, this, &TKadrel_Main::bAboutClick);
+    ConnectHandler(Form->cFreq, &CloseUpComboBox::closedUp, this, &TKadrel_Main::cFreqCloseUp);
+    ConnectHandler(Form->cMpX, &QComboBox::activated, this, &TKadrel_Main::cMpSelect);
+    ConnectHandler(Form->cMpY, &QComboBox::activated, this, &TKadrel_Main::cMpSelect);
     Form->eAspX->installEventFilter(this);
     Form->eAspY->installEventFilter(this);
 
@@ -149,7 +141,8 @@ QAction* TKadrel_Main::MenuItem(const QMenu* Menu, const char* Name) const {
 void TKadrel_Main::FormCreate() {
     setWindowTitle(AppTitle);
     qApp->installEventFilter(Hints);
-    connect(Hints, &HintFilter::hintChanged, this, &TKadrel_Main::HintToCaption);
+    connect(Hints, &HintFilter::hintChanged, this,
+            [this](const QString& Hint) { Guarded([&] { HintToCaption(Hint); }); });
     LoadSettings();
     SetLamp(Form->LedAspErr, Lamp::None);
     SetLamp(Form->LedBpp, Lamp::None);

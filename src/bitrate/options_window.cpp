@@ -44,9 +44,8 @@ TKadrel_Opt::TKadrel_Opt(QWidget* Parent)
     OnCheck(Form->rAu44vbr, &TKadrel_Opt::rAuFixedClick);
     OnCheck(Form->rAu48vbr, &TKadrel_Opt::rAuFixedClick);
     OnCheck(Form->rAuCustom, &TKadrel_Opt::rAuCustomClick);
-    connect(Form->kCalcOvh, &QCheckBox::toggled, this,
-            [this] { Guarded([this] { kCalcOvhClick(); }); });
-    connect(Form->bOk, &QPushButton::clicked, this, [this] { Guarded([this] { bOkClick(); }); });
+    ConnectHandler(Form->kCalcOvh, &QCheckBox::toggled, this, &TKadrel_Opt::kCalcOvhClick);
+    ConnectHandler(Form->bOk, &QPushButton::clicked, this, &TKadrel_Opt::bOkClick);
 
     FormCreate();
     Form->bOk->setFocus();

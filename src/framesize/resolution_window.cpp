@@ -46,12 +46,12 @@ TKadrel_Resolution::TKadrel_Resolution(QWidget* Parent)
     List->setPalette(Colours);
 
     List->installEventFilter(this);
-    connect(Form->bOk, &QPushButton::clicked, this, [this] { Guarded([this] { bOkClick(); }); });
+    ConnectHandler(Form->bOk, &QPushButton::clicked, this, &TKadrel_Resolution::bOkClick);
     for (QCheckBox* Box :
          {Form->kFilterExtreme, Form->kFilterErr, Form->kFilterApprox, Form->kFilterPairs})
-        connect(Box, &QCheckBox::toggled, this, [this] { Guarded([this] { kFilterClick(); }); });
-    connect(Form->kShowFilters, &QCheckBox::toggled, this,
-            [this] { Guarded([this] { kShowFiltersClick(); }); });
+        ConnectHandler(Box, &QCheckBox::toggled, this, &TKadrel_Resolution::kFilterClick);
+    ConnectHandler(Form->kShowFilters, &QCheckBox::toggled, this,
+                   &TKadrel_Resolution::kShowFiltersClick);
 
     FormCreate();
 }

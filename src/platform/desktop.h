@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -86,4 +87,10 @@ template <class Handler> void Guarded(Handler&& Body) noexcept {
     } catch (...) {
         ShowErrorBox(QStringLiteral("Unexpected error"));
     }
+}
+
+// Connects a signal to a handler of Receiver that runs inside the guard.
+template <class Sender, class Signal, class Receiver>
+void ConnectHandler(Sender* From, Signal Event, Receiver* To, void (Receiver::*Handler)()) {
+    QObject::connect(From, Event, To, [To, Handler] { Guarded([=] { (To->*Handler)(); }); });
 }
