@@ -3,8 +3,8 @@
 #include "ui_about_window.h"
 
 #include "platform/desktop.h"
+#include "platform/key_preview.h"
 
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <array>
@@ -67,10 +67,7 @@ TKadrel_About::TKadrel_About(QWidget* Parent)
 
     ConnectHandler(Timer1, &QTimer::timeout, this, &TKadrel_About::Timer1Timer);
     ConnectHandler(Form->bClose, &QPushButton::clicked, this, &TKadrel_About::bCloseClick);
-    // The window sees keys before its controls.
-    for (QWidget* Control : findChildren<QWidget*>())
-        Control->installEventFilter(this);
-    installEventFilter(this);
+    new KeyPreview(this, [this](int Key) { return FormKeyDown(Key); });
 
     FormCreate();
 }
@@ -118,15 +115,4 @@ void TKadrel_About::hideEvent(QHideEvent* Event) {
     QDialog::hideEvent(Event);
     if (!Event->spontaneous())
         Guarded([this] { FormHide(); });
-}
-
-bool TKadrel_About::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::KeyPress) {
-        const int Key = static_cast<QKeyEvent*>(Event)->key();
-        bool Handled = false;
-        Guarded([&] { Handled = FormKeyDown(Key); });
-        if (Handled)
-            return true;
-    }
-    return QDialog::eventFilter(Watched, Event);
 }

@@ -5,8 +5,7 @@
 #include "app/ini_func.h"
 #include "app/std_func.h"
 #include "platform/desktop.h"
-
-#include <QKeyEvent>
+#include "platform/key_preview.h"
 
 TKadrel_Opt* Kadrel_Opt = nullptr;
 
@@ -28,10 +27,7 @@ TKadrel_Opt::TKadrel_Opt(QWidget* Parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
 
-    // The window sees every key before its controls.
-    installEventFilter(this);
-    for (QWidget* Control : findChildren<QWidget*>())
-        Control->installEventFilter(this);
+    new KeyPreview(this, [this](int Key) { return FormKeyDown(Key); });
 
     // Radio buttons react when they become checked, by the user or by the
     // loading below; the check box reacts to both states.
@@ -161,16 +157,6 @@ bool TKadrel_Opt::FormKeyDown(int Key) {
         return false;
     reject();
     return true;
-}
-
-bool TKadrel_Opt::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::KeyPress) {
-        bool Taken = false;
-        Guarded([&] { Taken = FormKeyDown(static_cast<QKeyEvent*>(Event)->key()); });
-        if (Taken)
-            return true;
-    }
-    return QDialog::eventFilter(Watched, Event);
 }
 
 void TKadrel_Opt::showEvent(QShowEvent* Event) {

@@ -35,7 +35,6 @@ public:
     Ui::TKadrel_Opt& ui() { return *Form; }
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
 
 private:
