@@ -3,8 +3,8 @@
 #include "ui_main_window.h"
 
 #include "app/about_window.h"
-#include "app/settings.h"
-#include "app/std_func.h"
+#include "core/settings.h"
+#include "core/std_func.h"
 #include "bitrate/options_window.h"
 #include "framesize/aspect.h"
 #include "framesize/autosize.h"
@@ -188,7 +188,7 @@ void TKadrel_Main::SaveFilterSettings() {
 }
 
 void TKadrel_Main::SaveSettings() {
-    SaveMainSettings({Form->eAspX->text(), Form->eAspY->text(), Form->cMpX->currentIndex(),
+    SaveMainSettings({GetAspectRatio(), Form->cMpX->currentIndex(),
                       Form->cMpY->currentIndex(), Form->eDuration->digits(), Form->eAudio->text(),
                       MenuItem(MenuAudio, "iAuExtAudio")->isChecked(), Form->eSize->text(),
                       Form->cFreq->currentIndex(), MenuItem(MenuVideo, "iVideoSize")->isChecked()});

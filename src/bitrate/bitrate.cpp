@@ -1,7 +1,7 @@
 #include "bitrate/bitrate.h"
 
-#include "app/std_func.h"
-#include "platform/errors.h"
+#include "core/std_func.h"
+#include "core/errors.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/std_func.h"
+#include "core/std_func.h"
 
 #include <QString>
 

@@ -2,16 +2,14 @@
 
 #include "ui_options_window.h"
 
-#include "app/ini_func.h"
-#include "app/std_func.h"
+#include "core/settings.h"
+#include "core/std_func.h"
 #include "platform/desktop.h"
 #include "platform/key_preview.h"
 
 TKadrel_Opt* Kadrel_Opt = nullptr;
 
 namespace {
-
-const QString Section = QStringLiteral("Overhead");
 
 void SetEnabled(std::initializer_list<QWidget*> Controls, bool Enabled) {
     for (QWidget* Control : Controls)
@@ -50,14 +48,12 @@ TKadrel_Opt::TKadrel_Opt(QWidget* Parent)
 TKadrel_Opt::~TKadrel_Opt() = default;
 
 void TKadrel_Opt::FormCreate() {
-    (IniReadBool(Section, QStringLiteral("standard avi"), true) ? Form->rVidStd : Form->rVidOdml)
-        ->setChecked(true);
-    SetAudioType(IniReadInteger(Section, QStringLiteral("audio type"), 2));
-    Form->eInterval->setText(
-        QString::number(IniReadInteger(Section, QStringLiteral("audio interleave"), 1)));
-    (IniReadBool(Section, QStringLiteral("use frames"), true) ? Form->rFrame : Form->rMs)
-        ->setChecked(true);
-    Form->kCalcOvh->setChecked(IniReadBool(Section, QStringLiteral("calculate overhead"), true));
+    const OverheadSettings O = LoadOverheadSettings();
+    (O.StandardAvi ? Form->rVidStd : Form->rVidOdml)->setChecked(true);
+    SetAudioType(O.AudioType);
+    Form->eInterval->setText(O.AudioInterleave);
+    (O.UseFrames ? Form->rFrame : Form->rMs)->setChecked(true);
+    Form->kCalcOvh->setChecked(O.CalcOverhead);
     kCalcOvhClick();
 }
 
@@ -92,18 +88,11 @@ OverheadOptions TKadrel_Opt::Options() const {
     return Result;
 }
 
+// With none of the audio buttons checked (an unknown type was loaded) -1 is
+// stored, which again checks none of them.
 void TKadrel_Opt::SaveOptions() {
-    IniWriteBool(Section, QStringLiteral("standard avi"), Form->rVidStd->isChecked());
-    // With none of the audio buttons checked (an unknown type was loaded)
-    // -1 is stored, which again checks none of them.
-    const int Type = AudioType();
-    IniWriteInteger(Section, QStringLiteral("audio type"), Type);
-    if (Type == 2) {
-        IniWriteInteger(Section, QStringLiteral("audio interleave"),
-                        StrToInt(Form->eInterval->text()));
-        IniWriteBool(Section, QStringLiteral("use frames"), Form->rFrame->isChecked());
-    }
-    IniWriteBool(Section, QStringLiteral("calculate overhead"), Form->kCalcOvh->isChecked());
+    SaveOverheadSettings({Form->rVidStd->isChecked(), AudioType(), Form->eInterval->text(),
+                          Form->rFrame->isChecked(), Form->kCalcOvh->isChecked()});
 }
 
 void TKadrel_Opt::EnableInterleaveControls() {

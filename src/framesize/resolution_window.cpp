@@ -3,7 +3,7 @@
 #include "ui_resolution_window.h"
 
 #include "app/main_window.h"
-#include "app/std_func.h"
+#include "core/std_func.h"
 #include "framesize/aspect.h"
 #include "framesize/candidates.h"
 #include "platform/desktop.h"

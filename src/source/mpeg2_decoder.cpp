@@ -1,6 +1,6 @@
 #include "source/mpeg2_decoder.h"
 
-#include "app/std_func.h"
+#include "core/std_func.h"
 #include "source/mpeg2_stream.h"
 
 std::atomic<int> TMPEG2Decoder::InstanceCount{0};

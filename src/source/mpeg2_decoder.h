@@ -5,7 +5,7 @@
 // (TMPEG2Stream), one per instance, so decoders alive side by side need no private library
 // copies and never disturb each other.
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 #include <QString>
 

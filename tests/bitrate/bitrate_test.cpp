@@ -1,6 +1,6 @@
 #include "bitrate/bitrate.h"
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 
 #include "ui_options_window.h"
 
-#include "app/ini_func.h"
-#include "platform/errors.h"
+#include "core/ini_func.h"
+#include "core/errors.h"
 #include "scripted_desktop.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "framesize/aspect.h"
 #include "framesize/candidates.h"
-#include "platform/errors.h"
+#include "core/errors.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

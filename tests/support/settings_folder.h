@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ini_func.h"
+#include "core/ini_func.h"
 
 #include <QFile>
 #include <QTemporaryDir>

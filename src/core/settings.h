@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The keys of kadrel2.ini that the main window and the picker read at
-// start-up and write on exit ("Overhead" belongs to the options window).
+// The keys of kadrel2.ini, section by section, as plain structs: each window
+// maps its struct to and from its controls, and only this unit touches the
+// file. Every key is read or written by its own call, in the order below.
 
 // What the main window starts with; defaults where the file has nothing
 // usable.
@@ -29,8 +30,7 @@ MainSettings LoadMainSettings();
 // Texts are converted only as their key comes up, so a text that is not a
 // number stops the saving there with the keys before it written.
 struct MainSettingsOnExit {
-    QString AspectX;
-    QString AspectY;
+    double AspectRatio;
     int WidthMultiplierId;
     int HeightMultiplierId;
     QString Duration;
@@ -54,3 +54,17 @@ struct FilterSettings {
 
 FilterSettings LoadFilterSettings();
 void SaveFilterSettings(const FilterSettings& Filters);
+
+// Section "Overhead", the options window's description of the AVI file.
+struct OverheadSettings {
+    bool StandardAvi = true;
+    int AudioType = 2; // 0 mp3 44.1 kHz, 1 mp3 48 kHz, 2 other; else none chosen
+    QString AudioInterleave = QStringLiteral("1"); // as typed
+    bool UseFrames = true;
+    bool CalcOverhead = true;
+};
+
+OverheadSettings LoadOverheadSettings();
+// "audio interleave" and "use frames" are written only for type 2, the
+// interleave through the strict integer conversion.
+void SaveOverheadSettings(const OverheadSettings& Overhead);

@@ -1,5 +1,5 @@
-#include "app/std_func.h"
-#include "platform/errors.h"
+#include "core/std_func.h"
+#include "core/errors.h"
 #include "qt_printers.h"
 
 #include <QLocale>

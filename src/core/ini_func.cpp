@@ -1,7 +1,7 @@
-#include "app/ini_func.h"
+#include "core/ini_func.h"
 
-#include "app/std_func.h"
-#include "platform/errors.h"
+#include "core/std_func.h"
+#include "core/errors.h"
 
 #include <QCoreApplication>
 #include <QFile>

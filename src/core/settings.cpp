@@ -1,8 +1,7 @@
-#include "app/settings.h"
+#include "core/settings.h"
 
-#include "app/ini_func.h"
-#include "app/std_func.h"
-#include "framesize/aspect.h"
+#include "core/ini_func.h"
+#include "core/std_func.h"
 
 #include <cmath>
 
@@ -12,6 +11,7 @@ const QString Resolution = QStringLiteral("Resolution");
 const QString Bitrate = QStringLiteral("Bitrate");
 const QString Misc = QStringLiteral("Misc");
 const QString Filters = QStringLiteral("Filters");
+const QString Overhead = QStringLiteral("Overhead");
 
 // An item id outside the list selects the default item rather than none.
 int ReadItem(const QString& Section, const QString& Key, int Default, int Count) {
@@ -50,8 +50,7 @@ MainSettings LoadMainSettings() {
 }
 
 void SaveMainSettings(const MainSettingsOnExit& V) {
-    IniWriteString(Resolution, QStringLiteral("aspect ratio"),
-                   FloatToText(AspectRatioOf(V.AspectX, V.AspectY), 2));
+    IniWriteString(Resolution, QStringLiteral("aspect ratio"), FloatToText(V.AspectRatio, 2));
     IniWriteInteger(Resolution, QStringLiteral("width multiplier id"), V.WidthMultiplierId);
     IniWriteInteger(Resolution, QStringLiteral("height multiplier id"), V.HeightMultiplierId);
     IniWriteString(Bitrate, QStringLiteral("duration"), V.Duration);
@@ -79,4 +78,25 @@ void SaveFilterSettings(const FilterSettings& F) {
     IniWriteBool(Filters, QStringLiteral("sake only"), F.Sake);
     IniWriteBool(Filters, QStringLiteral("perfect only"), F.Perfect);
     IniWriteBool(Filters, QStringLiteral("filter pairs"), F.Pairs);
+}
+
+OverheadSettings LoadOverheadSettings() {
+    OverheadSettings O;
+    O.StandardAvi = IniReadBool(Overhead, QStringLiteral("standard avi"), O.StandardAvi);
+    O.AudioType = IniReadInteger(Overhead, QStringLiteral("audio type"), O.AudioType);
+    O.AudioInterleave =
+        QString::number(IniReadInteger(Overhead, QStringLiteral("audio interleave"), 1));
+    O.UseFrames = IniReadBool(Overhead, QStringLiteral("use frames"), O.UseFrames);
+    O.CalcOverhead = IniReadBool(Overhead, QStringLiteral("calculate overhead"), O.CalcOverhead);
+    return O;
+}
+
+void SaveOverheadSettings(const OverheadSettings& O) {
+    IniWriteBool(Overhead, QStringLiteral("standard avi"), O.StandardAvi);
+    IniWriteInteger(Overhead, QStringLiteral("audio type"), O.AudioType);
+    if (O.AudioType == 2) {
+        IniWriteInteger(Overhead, QStringLiteral("audio interleave"), StrToInt(O.AudioInterleave));
+        IniWriteBool(Overhead, QStringLiteral("use frames"), O.UseFrames);
+    }
+    IniWriteBool(Overhead, QStringLiteral("calculate overhead"), O.CalcOverhead);
 }

@@ -1,6 +1,6 @@
-#include "app/ini_func.h"
+#include "core/ini_func.h"
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

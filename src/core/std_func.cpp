@@ -1,6 +1,6 @@
-#include "app/std_func.h"
+#include "core/std_func.h"
 
-#include "platform/errors.h"
+#include "core/errors.h"
 
 #include <cmath>
 #include <limits>
