@@ -15,8 +15,7 @@
 namespace {
 
 void SetGrid(int MinWidth, int MaxWidth, const QString& Multiplier) {
-    Kadrel_Main->MinWidth = MinWidth;
-    Kadrel_Main->MaxWidth = MaxWidth;
+    Kadrel_Main->Candidates().SetWidthRange(MinWidth, MaxWidth);
     Kadrel_Main->ui().cMpX->setCurrentText(Multiplier);
 }
 
@@ -27,7 +26,7 @@ void Fill(benchmark::State& State, int MinWidth, int MaxWidth, const QString& Mu
         Kadrel_Resolution->ApplyFilters();
         QApplication::processEvents();
     }
-    State.counters["rows"] = Kadrel_Resolution->CandidateCount();
+    State.counters["rows"] = Kadrel_Main->Candidates().Count();
 }
 
 // A click on a filter box rebuilds and refilters the whole list.
@@ -38,7 +37,7 @@ void Refilter(benchmark::State& State, int MinWidth, int MaxWidth, const QString
         Box->toggle();
         QApplication::processEvents();
     }
-    State.counters["rows"] = Kadrel_Resolution->CandidateCount();
+    State.counters["rows"] = Kadrel_Main->Candidates().Count();
 }
 
 BENCHMARK_CAPTURE(Fill, Defaults, 32, 1024, QStringLiteral("16"))->Unit(benchmark::kMillisecond);

@@ -3,7 +3,6 @@
 #include "ui_about_window.h"
 
 #include "platform/desktop.h"
-#include "platform/key_preview.h"
 
 #include <QTimer>
 
@@ -30,7 +29,7 @@ const std::array<const char*, 10> Credits = {
 };
 
 const char* const Notice =
-    "Kadrel 2.1.0, written by the Kadrel developers.\n"
+    "Kadrel " KADREL_VERSION ", written by the Kadrel developers.\n"
     "\n"
     "Video frames are decoded with FFmpeg's libraries (libavformat, libavcodec, libswscale "
     "and libavutil) by the FFmpeg developers, used under their own licence terms.\n"
@@ -67,7 +66,6 @@ TKadrel_About::TKadrel_About(QWidget* Parent)
 
     ConnectHandler(Timer1, &QTimer::timeout, this, &TKadrel_About::Timer1Timer);
     ConnectHandler(Form->bClose, &QPushButton::clicked, this, &TKadrel_About::bCloseClick);
-    new KeyPreview(this, [this](int Key) { return FormKeyDown(Key); });
 
     FormCreate();
 }
@@ -75,7 +73,7 @@ TKadrel_About::TKadrel_About(QWidget* Parent)
 TKadrel_About::~TKadrel_About() = default;
 
 void TKadrel_About::FormCreate() {
-    Form->Label1->setText(QStringLiteral("Kadrel 2.1.0"));
+    Form->Label1->setText(QStringLiteral("Kadrel " KADREL_VERSION));
 }
 
 void TKadrel_About::FormShow() {
@@ -95,13 +93,6 @@ void TKadrel_About::Timer1Timer() {
 
 void TKadrel_About::bCloseClick() {
     close();
-}
-
-bool TKadrel_About::FormKeyDown(int Key) {
-    if (Key != Qt::Key_Escape)
-        return false;
-    close();
-    return true;
 }
 
 // Minimising and restoring the window are not showings: the cycle goes on.

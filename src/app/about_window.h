@@ -30,7 +30,6 @@ private:
     void FormCreate();
     void FormShow();
     void FormHide();
-    bool FormKeyDown(int Key);
 
     std::unique_ptr<Ui::TKadrel_About> Form;
     QTimer* Timer1;

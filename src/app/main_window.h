@@ -1,6 +1,9 @@
 #pragma once
 
 #include "bitrate/bitrate.h"
+#include "core/main_window_access.h"
+#include "core/settings.h"
+#include "framesize/candidates.h"
 
 #include <QWidget>
 
@@ -10,50 +13,85 @@ class QAction;
 class QLabel;
 class QMenu;
 class HintFilter;
+class KeyPreview;
 
 namespace Ui {
 class TKadrel_Main;
 }
 
 // The main window: the frame-size calculator, the bitrate calculator and the
-// actions. Its state lives in its controls and in the few fields below.
-class TKadrel_Main : public QWidget {
+// actions. Its state lives in its controls and in the few fields below. The
+// class is spread over a file per concern: main_window.cpp (the window, its
+// menus and settings), main_frame_size.cpp, main_bitrate.cpp and
+// main_commands.cpp (actions and keys).
+class TKadrel_Main : public QWidget, public MainWindowAccess {
     Q_OBJECT
 public:
     explicit TKadrel_Main(QWidget* Parent = nullptr);
     ~TKadrel_Main() override;
 
-    // Read by the picker and the crop window; set once from the settings.
-    int MinWidth = 32;
-    int MaxWidth = 1024;
-    bool RetrieveVobDuration = false;
-    // Full path of the open DGIndex project, empty when none is loaded.
-    QString LoadedProjectPath;
+    // What the other windows may ask.
+    double GetAspectRatio() const override;
+    void SetAspectRatio(double Ratio) override;
+    void GetMultipliers(int& MulX, int& MulY) const override;
+    int GetResX() const override;
+    int GetResY() const override;
+    void SetResolution(int X, int Y) override;
+    void SelectFrameRate(double Fps) override;
+    void SetDuration(int Seconds) override;
+    bool RetrieveVobDuration() const override;
+    QString LoadedProjectPath() const override;
+    void SetLoadedProjectPath(const QString& Path) override;
+    void EnableSaveImage(bool Enabled) override;
+    void Help() override;
 
-    // Shared state of the window, for the other windows.
-    int GetResX() const;
-    int GetResY() const;
-    void SelectFrameRate(double Fps);
+    // Image buttons switch between an active and an inactive look.
     void EnableImageButton(QLabel* Image);
     void DisableImageButton(QLabel* Image);
-    void HintToCaption(const QString& Hint);
 
-    // Frame size.
-    double GetAspectRatio() const;
-    void SetAspectRatio(double Ratio);
-    void GetMultipliers(int& MulX, int& MulY) const;
-    double GetAspectError(int X, int Y) const;
-    void SetResolution(int X, int Y);
+    // Keeps the width on show and recomputes the height for the ratio.
     void RefreshResolution();
-
-    // Bitrate.
-    int GetDurationSeconds() const;
-    void SetDuration(int Seconds);
-    double CalcBitrate(int ResX, int ResY, bool Show);
+    // Sets the widest candidate that passes Autosize's test; with Report a
+    // failure is told in a message.
+    bool AutoPickResolution(bool Strict, bool Report);
+    // The single entry after a change of a bitrate input.
     void RecalcBitrate();
-    void FitFreqWidth();
+    int GetDurationSeconds() const;
+    // The working table of candidates that the picker shows and refills,
+    // as Autosize, the picker or the candidate keys last left it.
+    CandidateTable& Candidates() { return Table; }
 
-    // Handlers of the bitrate group.
+    Ui::TKadrel_Main& ui() { return *Form; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    // The window, its menus and its settings (main_window.cpp).
+    void BuildMenus();
+    void ConnectHandlers();
+    void FormCreate();
+    void FormClose();
+    void LoadSettings();
+    void SaveSettings();
+    void HintToCaption(const QString& Hint);
+    QAction* MenuItem(const QMenu* Menu, const char* Name) const;
+    void SetLamp(QLabel* Target, Lamp Colour);
+
+    // The frame-size group (main_frame_size.cpp).
+    double GetAspectError(int X, int Y) const;
+    void bPickResClick();
+    void bAspectClick();
+    void iSetAspectClick(QAction* Item);
+    void eAspExit();
+    void cMpSelect();
+
+    // The bitrate group (main_bitrate.cpp).
+    BitrateInput BitrateInputs() const;
+    double CalcBitrate(int ResX, int ResY, bool Show);
+    void FitFreqWidth();
+    void SetExternalAudio(bool On);
     void bAudioClick();
     void bSizeClick();
     void bVideoClick();
@@ -64,45 +102,19 @@ public:
     void iViConfClick();
     void cFreqCloseUp();
 
-    bool AutoPickResolution(bool Strict, bool Report);
-
-    // Actions.
+    // Actions and keys (main_commands.cpp).
     void bAutoClick();
     void bAboutClick();
 
-    // Handlers of the frame-size group.
-    void bPickResClick();
-    void bAspectClick();
-    void iSetAspectClick(QAction* Item);
-    void eAspExit();
-    void cMpSelect();
-
-    Ui::TKadrel_Main& ui() { return *Form; }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
-
-private:
-    void FormCreate();
-    void FormClose();
-    void LoadSettings();
-    void SaveSettings();
-    void SaveFilterSettings();
-    void BuildMenus();
-    void SetLamp(QLabel* Target, Lamp Colour);
-    void SetExternalAudio(bool On);
-    BitrateInput BitrateInputs() const;
-    QAction* MenuItem(const QMenu* Menu, const char* Name) const;
-
     std::unique_ptr<Ui::TKadrel_Main> Form;
     HintFilter* Hints;
-
-public:
-    QMenu* MenuAspect;
-    QMenu* MenuAudio;
-    QMenu* MenuSize;
-    QMenu* MenuVideo;
+    QMenu* MenuAspect = nullptr;
+    QMenu* MenuAudio = nullptr;
+    QMenu* MenuSize = nullptr;
+    QMenu* MenuVideo = nullptr;
+    CandidateTable Table;
+    bool RetrieveVob = false;
+    QString ProjectPath;
 };
 
 extern TKadrel_Main* Kadrel_Main;

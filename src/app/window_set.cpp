@@ -26,7 +26,8 @@ void CreateWindowSet() {
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
 
     Kadrel_Main = new TKadrel_Main;
-    Kadrel_Resolution = new TKadrel_Resolution(Kadrel_Main);
+    Kadrel_Resolution =
+        new TKadrel_Resolution(*Kadrel_Main, Kadrel_Main->Candidates(), Kadrel_Main);
     Kadrel_Opt = new TKadrel_Opt(Kadrel_Main);
     Kadrel_Crop = new TKadrel_Crop(Kadrel_Main);
     Kadrel_View = new TKadrel_View(Kadrel_Main);

@@ -1,7 +1,7 @@
 #include "bitrate/bitrate.h"
 
-#include "core/std_func.h"
 #include "core/errors.h"
+#include "core/std_func.h"
 
 #include <cmath>
 

@@ -5,7 +5,6 @@
 #include "core/settings.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
-#include "platform/key_preview.h"
 
 TKadrel_Opt* Kadrel_Opt = nullptr;
 
@@ -24,8 +23,6 @@ TKadrel_Opt::TKadrel_Opt(QWidget* Parent)
     // A tool window with a caption but no close box; Esc or Ok close it.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
-
-    new KeyPreview(this, [this](int Key) { return FormKeyDown(Key); });
 
     // Radio buttons react when they become checked, by the user or by the
     // loading below; the check box reacts to both states.
@@ -139,13 +136,6 @@ void TKadrel_Opt::kCalcOvhClick() {
 
 void TKadrel_Opt::bOkClick() {
     accept();
-}
-
-bool TKadrel_Opt::FormKeyDown(int Key) {
-    if (Key != Qt::Key_Escape)
-        return false;
-    reject();
-    return true;
 }
 
 void TKadrel_Opt::showEvent(QShowEvent* Event) {

@@ -43,8 +43,6 @@ private:
     void rAuCustomClick();
     void kCalcOvhClick();
     void bOkClick();
-    // True when the key was taken (Esc cancels the window).
-    bool FormKeyDown(int Key);
     // 0, 1, 2 for the audio buttons in order, -1 when none is checked.
     int AudioType() const;
     void SetAudioType(int Type);

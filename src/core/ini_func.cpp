@@ -1,7 +1,7 @@
 #include "core/ini_func.h"
 
-#include "core/std_func.h"
 #include "core/errors.h"
+#include "core/std_func.h"
 
 #include <QCoreApplication>
 #include <QFile>

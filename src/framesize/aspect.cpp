@@ -1,7 +1,7 @@
 #include "framesize/aspect.h"
 
-#include "core/std_func.h"
 #include "core/errors.h"
+#include "core/std_func.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "framesize/candidates.h"
 
+#include "core/std_func.h"
 #include "framesize/aspect.h"
 
 #include <algorithm>
@@ -38,4 +39,33 @@ void ApplyFilters(std::vector<Candidate>& Rows, const CandidateFilters& Filters)
                (Filters.NoExtremes && (Row.X < 300 || Row.X > 700)) ||
                (Filters.PerfectOnly && Row.Error != 0);
     });
+}
+
+void CandidateTable::SetWidthRange(int MinWidth, int MaxWidth) {
+    Grid.MinWidth = MinWidth;
+    Grid.MaxWidth = MaxWidth;
+}
+
+void CandidateTable::Fill(double Ratio, int MulX, int MulY, bool Pairs) {
+    Grid.MulX = MulX;
+    Grid.MulY = MulY;
+    List = BuildCandidates(Ratio, Grid, Pairs);
+}
+
+void CandidateTable::Filter(const CandidateFilters& Filters) {
+    ApplyFilters(List, Filters);
+}
+
+int CandidateTable::X(int Row) const {
+    return Row >= 0 && Row < Count() ? List[size_t(Row)].X : NoValue;
+}
+
+int CandidateTable::Y(int Row) const {
+    return Row >= 0 && Row < Count() ? List[size_t(Row)].Y : NoValue;
+}
+
+int CandidateTable::Find(int X, int Y) const {
+    const auto Found = std::find_if(List.begin(), List.end(),
+                                    [&](const Candidate& Row) { return Row.X == X && Row.Y == Y; });
+    return Found == List.end() ? -1 : int(Found - List.begin());
 }

@@ -33,3 +33,30 @@ struct CandidateFilters {
 
 // Removes the rows the deleting filters exclude, keeping the order.
 void ApplyFilters(std::vector<Candidate>& Rows, const CandidateFilters& Filters);
+
+// The working table of the frame-size logic: the candidates last built, with
+// the filters last applied. The main window owns it and fills it; the picker
+// shows it and hands back a row; Autosize and the candidate keys read it.
+class CandidateTable {
+public:
+    // Candidate widths run from MinWidth to MaxWidth (from the settings).
+    void SetWidthRange(int MinWidth, int MaxWidth);
+    int MinWidth() const { return Grid.MinWidth; }
+    int MaxWidth() const { return Grid.MaxWidth; }
+
+    // Rebuilds the rows for Ratio on the widths and multipliers given.
+    void Fill(double Ratio, int MulX, int MulY, bool Pairs);
+    void Filter(const CandidateFilters& Filters);
+
+    const std::vector<Candidate>& Rows() const { return List; }
+    int Count() const { return int(List.size()); }
+    // The row's width or height, NoValue for a row that does not exist.
+    int X(int Row) const;
+    int Y(int Row) const;
+    // The first row of exactly X x Y, -1 when there is none.
+    int Find(int X, int Y) const;
+
+private:
+    CandidateGrid Grid{32, 1024, 1, 1};
+    std::vector<Candidate> List;
+};

@@ -2,43 +2,34 @@
 
 #include "ui_resolution_window.h"
 
-#include "app/main_window.h"
+#include "core/main_window_access.h"
 #include "core/std_func.h"
-#include "framesize/aspect.h"
+#include "framesize/candidate_model.h"
 #include "framesize/candidates.h"
 #include "platform/desktop.h"
 #include "platform/hints.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 
 TKadrel_Resolution* Kadrel_Resolution = nullptr;
 
-namespace {
-
-enum Column { ImageColumn, XColumn, YColumn, ErrorColumn };
-
-// The row pictures by error level: green, yellow, red lamps.
-const QIcon& LevelIcon(int Level) {
-    static const QIcon Icons[] = {QIcon(QStringLiteral(":/images/led_green.png")),
-                                  QIcon(QStringLiteral(":/images/led_yellow.png")),
-                                  QIcon(QStringLiteral(":/images/led_red.png"))};
-    return Icons[Level];
-}
-
-} // namespace
-
-TKadrel_Resolution::TKadrel_Resolution(QWidget* Parent)
-    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Resolution>()) {
+TKadrel_Resolution::TKadrel_Resolution(MainWindowAccess& Main, CandidateTable& Table,
+                                       QWidget* Parent)
+    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Resolution>()), Main(Main), Table(Table),
+      Model(new CandidateModel(Table, this)) {
     Form->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(201, 337);
 
-    QTreeWidget* List = Form->RList;
-    List->setColumnWidth(ImageColumn, 24);
-    List->setColumnWidth(XColumn, 40);
-    List->setColumnWidth(YColumn, 40);
-    List->setColumnWidth(ErrorColumn, 64);
+    QTreeView* List = Form->RList;
+    List->setModel(Model);
+    List->header()->setStretchLastSection(false);
+    List->setColumnWidth(CandidateModel::ImageColumn, 24);
+    List->setColumnWidth(CandidateModel::XColumn, 40);
+    List->setColumnWidth(CandidateModel::YColumn, 40);
+    List->setColumnWidth(CandidateModel::ErrorColumn, 64);
     // Every second row is tinted, the others keep the list's white.
     QPalette Colours = List->palette();
     Colours.setColor(QPalette::Base, Qt::white);
@@ -78,57 +69,33 @@ FilterSettings TKadrel_Resolution::Filters() const {
 void TKadrel_Resolution::FillCandidates(bool Pairs, double Ratio) {
     setWindowTitle(QStringLiteral(" pick resolution (a/r ") + FloatToText(Ratio, 3) +
                    QStringLiteral(":1)"));
-    CandidateGrid Grid{Kadrel_Main->MinWidth, Kadrel_Main->MaxWidth, 1, 1};
-    Kadrel_Main->GetMultipliers(Grid.MulX, Grid.MulY);
-    Form->RList->clear();
-    Rows = BuildCandidates(Ratio, Grid, Pairs);
-    ShowRows();
+    int MulX = 1;
+    int MulY = 1;
+    Main.GetMultipliers(MulX, MulY);
+    Table.Fill(Ratio, MulX, MulY, Pairs);
+    Model->TableChanged();
 }
 
 void TKadrel_Resolution::ApplyFilters() {
-    ::ApplyFilters(Rows, {Form->kFilterErr->isChecked(), Form->kFilterExtreme->isChecked(),
-                          Form->kFilterApprox->isChecked()});
-    ShowRows();
+    Table.Filter({Form->kFilterErr->isChecked(), Form->kFilterExtreme->isChecked(),
+                  Form->kFilterApprox->isChecked()});
+    Model->TableChanged();
 }
 
-void TKadrel_Resolution::ShowRows() {
-    QList<QTreeWidgetItem*> Items;
-    Items.reserve(qsizetype(Rows.size()));
-    for (const Candidate& Row : Rows) {
-        auto* Item = new QTreeWidgetItem;
-        Item->setIcon(ImageColumn, LevelIcon(ErrorLevel(Row.Error)));
-        Item->setText(XColumn, QString::number(Row.X));
-        Item->setTextAlignment(XColumn, Qt::AlignRight | Qt::AlignVCenter);
-        Item->setText(YColumn, QString::number(Row.Y));
-        Item->setText(ErrorColumn, FormatAspectError(Row.Error));
-        Item->setTextAlignment(ErrorColumn, Qt::AlignRight | Qt::AlignVCenter);
-        Items.append(Item);
-    }
-    Form->RList->clear();
-    Form->RList->addTopLevelItems(Items);
-}
-
-int TKadrel_Resolution::CandidateCount() const {
-    return int(Rows.size());
-}
-
-int TKadrel_Resolution::GetCandidateX(int Index) const {
-    return Index >= 0 && Index < CandidateCount() ? Rows[size_t(Index)].X : NoValue;
-}
-
-int TKadrel_Resolution::GetCandidateY(int Index) const {
-    return Index >= 0 && Index < CandidateCount() ? Rows[size_t(Index)].Y : NoValue;
+int TKadrel_Resolution::SelectedRow() const {
+    const QModelIndexList Rows = Form->RList->selectionModel()->selectedRows();
+    return Rows.isEmpty() ? -1 : Rows.constFirst().row();
 }
 
 void TKadrel_Resolution::PickResolution(double Ratio) {
     FillCandidates(Form->kFilterPairs->isChecked(), Ratio);
     ApplyFilters();
-    Form->RList->setCurrentItem(nullptr);
+    Form->RList->setCurrentIndex({});
     Form->RList->clearSelection();
     if (ShowModal(*this) != QDialog::Accepted)
         return;
-    const int Row = Form->RList->indexOfTopLevelItem(Form->RList->selectedItems().constFirst());
-    Kadrel_Main->SetResolution(GetCandidateX(Row), GetCandidateY(Row));
+    const int Row = SelectedRow();
+    Main.SetResolution(Table.X(Row), Table.Y(Row));
 }
 
 void TKadrel_Resolution::showEvent(QShowEvent* Event) {
@@ -137,7 +104,7 @@ void TKadrel_Resolution::showEvent(QShowEvent* Event) {
 }
 
 void TKadrel_Resolution::bOkClick() {
-    if (Form->RList->selectedItems().isEmpty()) {
+    if (SelectedRow() < 0) {
         Beep();
         Form->RList->setFocus();
         return;
@@ -146,7 +113,7 @@ void TKadrel_Resolution::bOkClick() {
 }
 
 void TKadrel_Resolution::kFilterClick() {
-    FillCandidates(Form->kFilterPairs->isChecked(), Kadrel_Main->GetAspectRatio());
+    FillCandidates(Form->kFilterPairs->isChecked(), Main.GetAspectRatio());
     ApplyFilters();
     if (isVisible())
         Form->RList->setFocus();

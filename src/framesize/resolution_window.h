@@ -1,34 +1,36 @@
 #pragma once
 
 #include "core/settings.h"
-#include "framesize/candidates.h"
 
 #include <QDialog>
 
 #include <memory>
+
+class CandidateModel;
+class CandidateTable;
+class MainWindowAccess;
 
 namespace Ui {
 class TKadrel_Resolution;
 }
 
 // The resolution picker: every candidate of the main window's ratio and
-// multipliers, narrowed by four filters. Its list is also the working table
-// the main window reads when it recomputes a height or picks automatically.
+// multipliers, narrowed by four filters. It shows the main window's candidate
+// table, which it refills for its own filters, and hands the chosen row back.
 class TKadrel_Resolution : public QDialog {
     Q_OBJECT
 public:
-    explicit TKadrel_Resolution(QWidget* Parent = nullptr);
+    TKadrel_Resolution(MainWindowAccess& Main, CandidateTable& Table, QWidget* Parent = nullptr);
     ~TKadrel_Resolution() override;
 
+    // Rebuilds the table for Ratio on the main window's multipliers.
     void FillCandidates(bool Pairs, double Ratio);
+    // Drops the rows the checked filters exclude.
     void ApplyFilters();
-    int GetCandidateX(int Index) const;
-    int GetCandidateY(int Index) const;
-    int CandidateCount() const;
-    // The rows on show, in list order.
-    const std::vector<Candidate>& Candidates() const { return Rows; }
+    // Fills the table for the filters on show, lets the user choose a row
+    // and hands it to the main window.
     void PickResolution(double Ratio);
-    // The check boxes as they stand, for saving.
+    // The check boxes as they stand, for saving and for the candidate keys.
     FilterSettings Filters() const;
 
     Ui::TKadrel_Resolution& ui() { return *Form; }
@@ -42,11 +44,12 @@ private:
     void bOkClick();
     void kFilterClick();
     void kShowFiltersClick();
-    void ShowRows();
+    int SelectedRow() const;
 
     std::unique_ptr<Ui::TKadrel_Resolution> Form;
-    // The rows on show, in list order.
-    std::vector<Candidate> Rows;
+    MainWindowAccess& Main;
+    CandidateTable& Table;
+    CandidateModel* Model;
 };
 
 extern TKadrel_Resolution* Kadrel_Resolution;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <exception>
 
 class QDialog;
@@ -89,8 +90,19 @@ template <class Handler> void Guarded(Handler&& Body) noexcept {
     }
 }
 
-// Connects a signal to a handler of Receiver that runs inside the guard.
-template <class Sender, class Signal, class Receiver>
-void ConnectHandler(Sender* From, Signal Event, Receiver* To, void (Receiver::*Handler)()) {
-    QObject::connect(From, Event, To, [To, Handler] { Guarded([=] { (To->*Handler)(); }); });
+// Connects a signal to a handler of Receiver that runs inside the guard. The
+// handler takes the signal's first arguments or none of them.
+template <class Sender, class Signal, class Receiver, class... Args>
+QMetaObject::Connection ConnectHandler(Sender* From, Signal Event, Receiver* To,
+                                       void (Receiver::*Handler)(Args...)) {
+    return QObject::connect(From, Event, To, [To, Handler](Args... Values) {
+        Guarded([&] { (To->*Handler)(Values...); });
+    });
+}
+
+// The same for a callable without arguments, such as a handler bound to the
+// control or menu item it serves.
+template <class Sender, class Signal, class Receiver, std::invocable Handler>
+QMetaObject::Connection ConnectHandler(Sender* From, Signal Event, Receiver* To, Handler Body) {
+    return QObject::connect(From, Event, To, [Body = std::move(Body)] { Guarded(Body); });
 }

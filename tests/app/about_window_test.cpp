@@ -49,7 +49,7 @@ TEST_F(AboutWindowTest, CreationNamesTheProgramAndWaitsForAShowing) {
     EXPECT_EQ(W.maximumSize(), QSize(312, 227));
 
     auto* Label1 = Control<QLabel>(W, "Label1");
-    EXPECT_EQ(Label1->text(), QStringLiteral("Kadrel 2.1.0"));
+    EXPECT_EQ(Label1->text(), QStringLiteral("Kadrel " KADREL_VERSION));
     EXPECT_TRUE(Label1->font().bold());
     EXPECT_EQ(Label1->font().pixelSize(), 13);
     EXPECT_EQ(Label1->palette().color(QPalette::WindowText), QColor(38, 87, 176));

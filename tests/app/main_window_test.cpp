@@ -45,7 +45,8 @@ TEST_F(MainWindowTest, StartsWithoutAResolutionAndWithTheDefaults) {
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndTags) {
-    auto* Item = Kadrel_Main->MenuAspect->findChild<QAction*>(QStringLiteral("iSetAsp133"));
+    auto* Item = Kadrel_Main->findChild<QMenu*>(QStringLiteral("MenuAspect"))
+                     ->findChild<QAction*>(QStringLiteral("iSetAsp133"));
     ASSERT_NE(Item, nullptr);
     EXPECT_EQ(Item->text(), QStringLiteral("1.33:1     (4 : 3)"));
     EXPECT_EQ(Item->data().toInt(), 133333);
@@ -103,7 +104,7 @@ TEST_F(MainWindowTest, SetResolutionShowsTheErrorAndItsLamp) {
     }
     EXPECT_EQ(Scripted.Errors, QStringList(2, QStringLiteral("Floating point division by zero")));
 
-    Kadrel_Main->LoadedProjectPath = QStringLiteral("/films/movie.d2v");
+    Kadrel_Main->SetLoadedProjectPath(QStringLiteral("/films/movie.d2v"));
     Kadrel_Main->SetResolution(640, 480);
     EXPECT_TRUE(Form().bSave->isEnabled());
 

@@ -93,16 +93,16 @@ TEST_F(SettingsTest, KeysOfTheFileAreReadWithTheirDefaultsForJunk) {
         "filters visible=true\n"
         "perfect only=1\n");
     Restart();
-    EXPECT_EQ(Kadrel_Main->MinWidth, 300);
-    EXPECT_EQ(Kadrel_Main->MaxWidth, 700);
-    EXPECT_TRUE(Kadrel_Main->RetrieveVobDuration);
+    EXPECT_EQ(Kadrel_Main->Candidates().MinWidth(), 300);
+    EXPECT_EQ(Kadrel_Main->Candidates().MaxWidth(), 700);
+    EXPECT_TRUE(Kadrel_Main->RetrieveVobDuration());
     EXPECT_EQ(Shown(), (QStringList{"16", "9", "4", "16", "1:30:00", "", "700", "25"}));
     EXPECT_EQ(Main().eAudioLabel->text(), QStringLiteral("Audio size, MB"));
     EXPECT_EQ(Main().eVideoLabel->text(), QStringLiteral("Video size, kB"));
     EXPECT_FALSE(Picker().Panel2->isHidden()) << "\"true\" is not an integer: the default";
     // The loaded filter rebuilt the list at once, within the stored widths.
-    ASSERT_GT(Kadrel_Resolution->CandidateCount(), 0);
-    for (const Candidate& Row : Kadrel_Resolution->Candidates())
+    ASSERT_GT(Kadrel_Main->Candidates().Count(), 0);
+    for (const Candidate& Row : Kadrel_Main->Candidates().Rows())
         EXPECT_TRUE(Row.X >= 300 && Row.X <= 700 && Row.Error == 0) << Row.X;
 
     // The limits are never written, so the file keeps them as they stand.

@@ -1,6 +1,6 @@
+#include "core/errors.h"
 #include "framesize/aspect.h"
 #include "framesize/candidates.h"
-#include "core/errors.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -16,12 +16,19 @@ protected:
     Ui::TKadrel_Main& Main() { return Kadrel_Main->ui(); }
     Ui::TKadrel_Resolution& Picker() { return Kadrel_Resolution->ui(); }
 
+    // The texts of a row as the list shows them.
     QStringList Row(int Index) {
-        const QTreeWidgetItem* Item = Picker().RList->topLevelItem(Index);
-        return {Item->text(1), Item->text(2), Item->text(3)};
+        const QAbstractItemModel* Model = Picker().RList->model();
+        return {Model->index(Index, 1).data().toString(), Model->index(Index, 2).data().toString(),
+                Model->index(Index, 3).data().toString()};
     }
+    int RowCount() { return Picker().RList->model()->rowCount(); }
+    void SelectRow(int Index) {
+        Picker().RList->setCurrentIndex(Picker().RList->model()->index(Index, 0));
+    }
+    int SelectedCount() { return int(Picker().RList->selectionModel()->selectedRows().size()); }
     int FindRow(int X, int Y) {
-        for (int I = 0; I < Picker().RList->topLevelItemCount(); ++I)
+        for (int I = 0; I < RowCount(); ++I)
             if (Row(I).mid(0, 2) == QStringList{QString::number(X), QString::number(Y)})
                 return I;
         return -1;
@@ -51,8 +58,8 @@ TEST_F(PickerTest, EnterOnASelectedRowHandsItToTheMainWindow) {
         EXPECT_EQ(Row(Index), (QStringList{"720", "400", "-1.25%"}));
         EXPECT_EQ(Row(Index + 1), (QStringList{"720", "416", "2.64%"}));
         EXPECT_EQ(Row(FindRow(768, 432)), (QStringList{"768", "432", "0%"}));
-        EXPECT_EQ(Picker().RList->selectedItems().size(), 0) << "nothing selected at first";
-        Picker().RList->setCurrentItem(Picker().RList->topLevelItem(Index));
+        EXPECT_EQ(SelectedCount(), 0) << "nothing selected at first";
+        SelectRow(Index);
         QTest::keyClick(Picker().RList, Qt::Key_Return);
     });
     EXPECT_EQ(Scripted.Modals, QStringList{"TKadrel_Resolution"});
@@ -67,7 +74,7 @@ TEST_F(PickerTest, OkWithoutASelectionBeepsAndEscChangesNothing) {
         emit Picker().bOk->clicked();
         EXPECT_EQ(Scripted.Beeps, 2);
         EXPECT_TRUE(Dialog.isVisible());
-        Picker().RList->setCurrentItem(Picker().RList->topLevelItem(0));
+        SelectRow(0);
         QTest::keyClick(&Dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(Resolution(), (QStringList{"768", "432", "0%"}));
@@ -75,14 +82,14 @@ TEST_F(PickerTest, OkWithoutASelectionBeepsAndEscChangesNothing) {
 
 TEST_F(PickerTest, FiltersRebuildTheListAtOnce) {
     Picker().kFilterPairs->setChecked(true);
-    EXPECT_EQ(Kadrel_Resolution->CandidateCount(), (1024 - 32) / 16 + 1);
+    EXPECT_EQ(Kadrel_Main->Candidates().Count(), (1024 - 32) / 16 + 1);
     EXPECT_GE(FindRow(720, 400), 0);
     EXPECT_EQ(FindRow(720, 416), -1);
 
     Picker().kFilterPairs->setChecked(false);
     Picker().kFilterApprox->setChecked(true);
     QStringList Kept;
-    for (int I = 0; I < Picker().RList->topLevelItemCount(); ++I)
+    for (int I = 0; I < RowCount(); ++I)
         Kept << Row(I).mid(0, 2).join(QLatin1Char('x'));
     EXPECT_EQ(Kept, (QStringList{"256x144", "512x288", "768x432", "1024x576"}));
 
@@ -110,10 +117,9 @@ TEST_F(PickerTest, CaptionNamesTheRatio) {
 }
 
 TEST_F(PickerTest, AnEmptyListCanOnlyBeCancelled) {
-    Kadrel_Main->MinWidth = 700;
-    Kadrel_Main->MaxWidth = 300;
+    Kadrel_Main->Candidates().SetWidthRange(700, 300);
     Pick([this](QDialog& Dialog) {
-        EXPECT_EQ(Picker().RList->topLevelItemCount(), 0);
+        EXPECT_EQ(RowCount(), 0);
         emit Picker().bOk->clicked();
         EXPECT_TRUE(Dialog.isVisible());
     });

@@ -1,0 +1,122 @@
+#include "app/main_window.h"
+
+#include "ui_main_window.h"
+
+#include "bitrate/options_window.h"
+#include "core/std_func.h"
+#include "platform/desktop.h"
+
+#include <QMenu>
+
+// The bitrate group: running time, audio, target size and frame rate to the
+// video bitrate and bits per pixel.
+
+BitrateInput TKadrel_Main::BitrateInputs() const {
+    BitrateInput In;
+    In.DurationDigits = Form->eDuration->digits();
+    In.Audio = Form->eAudio->text();
+    In.ExternalAudio = MenuItem(MenuAudio, "iAuExtAudio")->isChecked();
+    In.Size = Form->eSize->text();
+    In.FrameRate = TextToFloat(Form->cFreq->currentText());
+    In.Overhead = Kadrel_Opt->Options();
+    return In;
+}
+
+int TKadrel_Main::GetDurationSeconds() const {
+    return ::GetDurationSeconds(Form->eDuration->digits());
+}
+
+void TKadrel_Main::SetDuration(int Seconds) {
+    Form->eDuration->setDigits(DurationDigits(Seconds));
+}
+
+double TKadrel_Main::CalcBitrate(int ResX, int ResY, bool Show) {
+    const BitrateInput In = BitrateInputs();
+    // The video size comes first, so the OpenDML notice and any conversion
+    // error arrive before a field is written.
+    const std::int64_t VideoKB = GetVideoSizeKB(
+        In, [](const QString& Notice) { ShowMessage(MessageKind::Information, Notice); });
+    const int Seconds = ::GetDurationSeconds(In.DurationDigits);
+    if (Show)
+        Form->eVideo->setText(
+            VideoText(VideoKB, Seconds, MenuItem(MenuVideo, "iVideoSize")->isChecked()));
+    const double Bpp = GetBitsPerPixel(VideoKB, Seconds, In.FrameRate, ResX, ResY);
+    if (Show) {
+        Form->eBps->setText(BppText(Bpp));
+        SetLamp(Form->LedBpp, GetBppLamp(Bpp));
+    }
+    return Bpp;
+}
+
+void TKadrel_Main::RecalcBitrate() {
+    CalcBitrate(GetResX(), GetResY(), true);
+    Form->GroupBox1->setFocus();
+}
+
+void TKadrel_Main::FitFreqWidth() {
+    const int Item = Form->cFreq->currentIndex();
+    Form->cFreq->resize(Item == 0 || Item == 3 ? 69 : 55, Form->cFreq->height());
+}
+
+void TKadrel_Main::bAudioClick() {
+    PopupMenu(*MenuAudio, Form->bAudio->mapToGlobal(QPoint(0, 0)));
+    Form->GroupBox2->setFocus();
+}
+
+void TKadrel_Main::bSizeClick() {
+    PopupMenu(*MenuSize, Form->bSize->mapToGlobal(QPoint(0, 0)));
+    Form->GroupBox2->setFocus();
+}
+
+void TKadrel_Main::bVideoClick() {
+    PopupMenu(*MenuVideo, Form->bVideo->mapToGlobal(QPoint(0, 0)));
+    Form->GroupBox2->setFocus();
+}
+
+void TKadrel_Main::iAudioClick(QAction* Item) {
+    if (MenuItem(MenuAudio, "iAuExtAudio")->isChecked())
+        SetExternalAudio(false);
+    Form->eAudio->setText(QString::number(Item->data().toInt()));
+    RecalcBitrate();
+}
+
+// The item has already changed its check when it is triggered.
+void TKadrel_Main::iAuExtAudioClick() {
+    SetExternalAudio(MenuItem(MenuAudio, "iAuExtAudio")->isChecked());
+}
+
+void TKadrel_Main::SetExternalAudio(bool On) {
+    MenuItem(MenuAudio, "iAuExtAudio")->setChecked(On);
+    if (On) {
+        Form->eAudioLabel->setText(QStringLiteral("Audio size, MB"));
+        Form->eAudio->clear();
+        // At start-up the mode is switched on before the window is shown.
+        if (isVisible())
+            Form->eAudio->setFocus();
+    } else {
+        Form->eAudioLabel->setText(QStringLiteral("Audio bitrate, kbit/s"));
+        Form->eAudio->setText(QStringLiteral("128"));
+    }
+}
+
+void TKadrel_Main::iSizeClick(QAction* Item) {
+    Form->eSize->setText(QString::number(Item->data().toInt()));
+    RecalcBitrate();
+}
+
+void TKadrel_Main::iVideoSizeClick() {
+    Form->eVideoLabel->setText(MenuItem(MenuVideo, "iVideoSize")->isChecked()
+                                   ? QStringLiteral("Video size, kB")
+                                   : QStringLiteral("Video bitrate, kbit/s"));
+    RecalcBitrate();
+}
+
+void TKadrel_Main::iViConfClick() {
+    if (ShowModal(*Kadrel_Opt) == QDialog::Accepted)
+        RecalcBitrate();
+}
+
+void TKadrel_Main::cFreqCloseUp() {
+    FitFreqWidth();
+    RecalcBitrate();
+}

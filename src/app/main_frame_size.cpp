@@ -1,0 +1,110 @@
+#include "app/main_window.h"
+
+#include "ui_main_window.h"
+
+#include "core/std_func.h"
+#include "framesize/aspect.h"
+#include "framesize/autosize.h"
+#include "framesize/resolution_window.h"
+#include "platform/desktop.h"
+
+#include <QMenu>
+
+// The frame-size group: the aspect ratio, the multipliers and the resolution
+// with its error and lamp.
+
+double TKadrel_Main::GetAspectRatio() const {
+    return AspectRatioOf(Form->eAspX->text(), Form->eAspY->text());
+}
+
+void TKadrel_Main::SetAspectRatio(double Ratio) {
+    const SplitRatio Split = SplitAspectRatio(Ratio);
+    Form->eAspX->setText(FloatToText(Split.Num, 2));
+    Form->eAspY->setText(QString::number(Split.Den));
+}
+
+void TKadrel_Main::GetMultipliers(int& MulX, int& MulY) const {
+    MulX = StrToInt(Form->cMpX->currentText());
+    MulY = StrToInt(Form->cMpY->currentText());
+}
+
+double TKadrel_Main::GetAspectError(int X, int Y) const {
+    return AspectError(GetAspectRatio(), X, Y);
+}
+
+void TKadrel_Main::SetResolution(int X, int Y) {
+    if (X < 0 || Y < 0) {
+        const QString None = QStringLiteral("n/a");
+        Form->eResX->setText(None);
+        Form->eResY->setText(None);
+        Form->eAspErr->setText(None);
+        SetLamp(Form->LedAspErr, Lamp::None);
+        DisableImageButton(Form->bPreview);
+        DisableImageButton(Form->bSave);
+    } else {
+        Form->eResX->setText(QString::number(X));
+        Form->eResY->setText(QString::number(Y));
+        const double E = GetAspectError(X, Y);
+        Form->eAspErr->setText(FormatAspectError(E));
+        SetLamp(Form->LedAspErr, E == NoValue ? Lamp::None : Lamp(ErrorLevel(E)));
+        EnableImageButton(Form->bPreview);
+        if (!ProjectPath.isEmpty())
+            EnableImageButton(Form->bSave);
+    }
+    CalcBitrate(X, Y, true);
+}
+
+void TKadrel_Main::RefreshResolution() {
+    const int W = GetResX();
+    if (W == NoValue) {
+        SetResolution(NoValue, NoValue);
+        return;
+    }
+    Kadrel_Resolution->FillCandidates(true, GetAspectRatio());
+    for (const Candidate& Row : Table.Rows()) {
+        if (Row.X == W) {
+            SetResolution(W, Row.Y);
+            return;
+        }
+    }
+    SetResolution(W, NoValue);
+}
+
+void TKadrel_Main::bPickResClick() {
+    Kadrel_Resolution->PickResolution(GetAspectRatio());
+    Form->GroupBox1->setFocus();
+}
+
+void TKadrel_Main::bAspectClick() {
+    PopupMenu(*MenuAspect, Form->bAspect->mapToGlobal(QPoint(0, 0)));
+    Form->GroupBox1->setFocus();
+}
+
+void TKadrel_Main::iSetAspectClick(QAction* Item) {
+    SetAspectRatio(Item->data().toInt() / 100000.0);
+    RefreshResolution();
+}
+
+void TKadrel_Main::eAspExit() {
+    RefreshResolution();
+}
+
+void TKadrel_Main::cMpSelect() {
+    RefreshResolution();
+    Form->GroupBox2->setFocus();
+}
+
+bool TKadrel_Main::AutoPickResolution(bool Strict, bool Report) {
+    const AutosizeBound Bound;
+    Kadrel_Resolution->FillCandidates(true, GetAspectRatio());
+    const int Row = AutoPickRow(Table.Rows(), Strict, Bound,
+                                [this](int X, int Y) { return CalcBitrate(X, Y, false); });
+    if (Row >= 0) {
+        SetResolution(Table.X(Row), Table.Y(Row));
+        return true;
+    }
+    if (Report)
+        ShowMessage(MessageKind::Information,
+                    QStringLiteral("Can`t do :(\rYou will have to choose resolution manually."));
+    return false;
+}
