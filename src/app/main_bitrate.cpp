@@ -5,6 +5,7 @@
 #include "bitrate/options_window.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
+#include "platform/picture_controls.h"
 
 #include <QMenu>
 

@@ -7,6 +7,7 @@
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
 #include "platform/hints.h"
+#include "platform/picture_controls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,26 +19,6 @@ TKadrel_Main* Kadrel_Main = nullptr;
 namespace {
 
 const QString AppTitle = QStringLiteral("Kadrel");
-
-struct MenuEntry {
-    const char* Name;
-    const char* Caption; // "-" is a separator
-    int Tag;
-};
-
-// Builds a popup menu whose items carry their names and integer tags.
-QMenu* MakeMenu(QWidget* Owner, const char* Name, std::initializer_list<MenuEntry> Entries) {
-    auto* Menu = new QMenu(Owner);
-    Menu->setObjectName(QLatin1String(Name));
-    for (const MenuEntry& Entry : Entries) {
-        QAction* Item = QLatin1String(Entry.Caption) == QLatin1String("-")
-                            ? Menu->addSeparator()
-                            : Menu->addAction(QLatin1String(Entry.Caption));
-        Item->setObjectName(QLatin1String(Entry.Name));
-        Item->setData(Entry.Tag);
-    }
-    return Menu;
-}
 
 } // namespace
 
@@ -133,10 +114,6 @@ void TKadrel_Main::ConnectHandlers() {
     ConnectHandler(Hints, &HintFilter::hintChanged, this, &TKadrel_Main::HintToCaption);
     Form->eAspX->installEventFilter(this);
     Form->eAspY->installEventFilter(this);
-}
-
-QAction* TKadrel_Main::MenuItem(const QMenu* Menu, const char* Name) const {
-    return Menu->findChild<QAction*>(QLatin1String(Name));
 }
 
 void TKadrel_Main::FormCreate() {

@@ -76,7 +76,6 @@ private:
     void LoadSettings();
     void SaveSettings();
     void HintToCaption(const QString& Hint);
-    QAction* MenuItem(const QMenu* Menu, const char* Name) const;
     void SetLamp(QLabel* Target, Lamp Colour);
 
     // The frame-size group (main_frame_size.cpp).

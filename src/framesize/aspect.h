@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ratio_split.h"
 #include "core/std_func.h"
 
 #include <QString>
@@ -12,13 +13,6 @@
 // for 0 / 0) when the divisor reads 0, and rejects a negative ratio, whose
 // heights would be negative.
 double AspectRatioOf(const QString& X, const QString& Y);
-
-struct SplitRatio {
-    double Num;
-    int Den;
-};
-// 4 : 3 and 16 : 9 when the ratio rounds to them at 2 decimals, else Ratio : 1.
-SplitRatio SplitAspectRatio(double Ratio);
 
 // The nearest multiple of Step at or above Value (Up) or at or below it.
 // Value is never negative here and Step is 1 to 32.

@@ -1,0 +1,77 @@
+#include "platform/picture_controls.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+StretchImage::StretchImage(QWidget* Parent) : QWidget(Parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StretchImage::setPicture(QImage NewPicture) {
+    Picture = std::move(NewPicture);
+    update();
+}
+
+void StretchImage::paintEvent(QPaintEvent*) {
+    QPainter Painter(this);
+    if (Picture.isNull())
+        Painter.fillRect(rect(), palette().window());
+    else
+        Painter.drawImage(rect(), Picture);
+}
+
+void StretchImage::mousePressEvent(QMouseEvent* Event) {
+    emit pressed(Event->buttons(), Event->globalPosition().toPoint());
+    QWidget::mousePressEvent(Event);
+}
+
+UpDown::UpDown(QWidget* Parent) : QWidget(Parent) {
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    for (const auto& [Arrow, Delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+        auto* Button = new QToolButton(this);
+        Button->setArrowType(Arrow);
+        Button->setAutoRepeat(true);
+        Button->setFocusPolicy(Qt::NoFocus);
+        Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        Layout->addWidget(Button);
+        connect(Button, &QToolButton::clicked, this, [this, Delta] { step(Delta); });
+    }
+}
+
+void UpDown::setRange(int Min, int Max) {
+    Minimum = Min;
+    Maximum = Max;
+}
+
+void UpDown::step(int Delta) {
+    if (!Buddy)
+        return;
+    bool IsNumber = false;
+    const int Value = Buddy->text().toInt(&IsNumber);
+    const int Next = qBound(Minimum, (IsNumber ? Value : Minimum) + Delta, Maximum);
+    if (!IsNumber || Next != Value)
+        Buddy->setText(QString::number(Next));
+}
+
+QMenu* MakeMenu(QWidget* Owner, const char* Name, std::initializer_list<MenuEntry> Entries) {
+    auto* Menu = new QMenu(Owner);
+    Menu->setObjectName(QLatin1String(Name));
+    for (const MenuEntry& Entry : Entries) {
+        QAction* Item = QLatin1String(Entry.Caption) == QLatin1String("-")
+                            ? Menu->addSeparator()
+                            : Menu->addAction(QLatin1String(Entry.Caption));
+        Item->setObjectName(QLatin1String(Entry.Name));
+        Item->setData(Entry.Tag);
+    }
+    return Menu;
+}
+
+QAction* MenuItem(const QMenu* Menu, const char* Name) {
+    return Menu->findChild<QAction*>(QLatin1String(Name));
+}
