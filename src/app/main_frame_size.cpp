@@ -7,6 +7,7 @@
 #include "framesize/autosize.h"
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
+#include "source/crop_window.h"
 
 #include <QMenu>
 
@@ -107,4 +108,11 @@ bool TKadrel_Main::AutoPickResolution(bool Strict, bool Report) {
         ShowMessage(MessageKind::Information,
                     QStringLiteral("Can`t do :(\rYou will have to choose resolution manually."));
     return false;
+}
+
+// The crop window; after Ok the width stays and the height follows the
+// ratio it handed over.
+void TKadrel_Main::iAdvancedClick() {
+    if (ShowModal(*Kadrel_Crop) == QDialog::Accepted)
+        RefreshResolution();
 }

@@ -101,6 +101,8 @@ void TKadrel_Main::ConnectHandlers() {
                    &TKadrel_Main::iAuExtAudioClick);
     ConnectHandler(MenuItem(MenuVideo, "iVideoSize"), &QAction::triggered, this,
                    &TKadrel_Main::iVideoSizeClick);
+    ConnectHandler(MenuItem(MenuAspect, "iAdvanced"), &QAction::triggered, this,
+                   &TKadrel_Main::iAdvancedClick);
     ConnectHandler(MenuItem(MenuVideo, "iViConf"), &QAction::triggered, this,
                    &TKadrel_Main::iViConfClick);
     ConnectHandler(Form->bAudio, &ImageButton::clicked, this, &TKadrel_Main::bAudioClick);
@@ -243,4 +245,8 @@ void TKadrel_Main::EnableSaveImage(bool Enabled) {
 void TKadrel_Main::SetLamp(QLabel* Target, Lamp Colour) {
     const QLabel* Source[] = {Form->LedGreen, Form->LedYellow, Form->LedRed, Form->LedNone};
     Target->setPixmap(Source[int(Colour)]->pixmap());
+}
+
+MainWindowAccess::FrameSizeTexts TKadrel_Main::GetFrameSizeTexts() const {
+    return {Form->eAspX->text(), Form->eAspY->text(), Form->eResX->text(), Form->eResY->text()};
 }

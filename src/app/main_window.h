@@ -31,6 +31,7 @@ public:
     ~TKadrel_Main() override;
 
     // What the other windows may ask.
+    FrameSizeTexts GetFrameSizeTexts() const override;
     double GetAspectRatio() const override;
     void SetAspectRatio(double Ratio) override;
     void GetMultipliers(int& MulX, int& MulY) const override;
@@ -85,6 +86,7 @@ private:
     void iSetAspectClick(QAction* Item);
     void eAspExit();
     void cMpSelect();
+    void iAdvancedClick();
 
     // The bitrate group (main_bitrate.cpp).
     BitrateInput BitrateInputs() const;

@@ -29,7 +29,7 @@ void CreateWindowSet() {
     Kadrel_Resolution =
         new TKadrel_Resolution(*Kadrel_Main, Kadrel_Main->Candidates(), Kadrel_Main);
     Kadrel_Opt = new TKadrel_Opt(Kadrel_Main);
-    Kadrel_Crop = new TKadrel_Crop(Kadrel_Main);
+    Kadrel_Crop = new TKadrel_Crop(*Kadrel_Main, Kadrel_Main);
     Kadrel_View = new TKadrel_View(Kadrel_Main);
     Kadrel_About = new TKadrel_About(Kadrel_Main);
     Kadrel_Save = new TKadrel_Save(Kadrel_Main);

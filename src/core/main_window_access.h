@@ -9,6 +9,12 @@ class MainWindowAccess {
 public:
     virtual ~MainWindowAccess() = default;
 
+    // The texts of the aspect ratio and resolution edits as they stand.
+    struct FrameSizeTexts {
+        QString AspX, AspY, ResX, ResY;
+    };
+    virtual FrameSizeTexts GetFrameSizeTexts() const = 0;
+
     // The aspect ratio on show, eAspX : eAspY.
     virtual double GetAspectRatio() const = 0;
     // Shows Ratio split into eAspX : eAspY (4 : 3, 16 : 9 or Ratio : 1).

@@ -101,3 +101,11 @@ Desktop& desktop() {
 void setDesktop(Desktop* Replacement) {
     Current = Replacement ? Replacement : &RealDesktop;
 }
+
+BusyCursor::BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor() {
+    QApplication::restoreOverrideCursor();
+}

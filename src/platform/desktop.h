@@ -75,6 +75,16 @@ inline void PopupMenu(QMenu& Menu, const QPoint& GlobalPos) {
     desktop().popupMenu(Menu, GlobalPos);
 }
 
+// Shows the busy cursor for as long as it lives: a long scan or seek gives
+// feedback instead of a frozen arrow.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // Runs an event handler's body. An error ends the handler at the failing
 // step, steps done before stay done, and the message goes to the standard
 // error box; nothing ever reaches Qt's event loop.

@@ -37,7 +37,8 @@ bool KeyPreview::eventFilter(QObject* Watched, QEvent* Event) {
 
 bool KeyPreview::Preview(QWidget* Receiver, QKeyEvent* Event) {
     const QString Text = Event->text();
-    KeyStroke Stroke{Event->key(), Event->modifiers(), Text.size() == 1 ? Text[0] : QChar()};
+    KeyStroke Stroke{Receiver, Event->key(), Event->modifiers(),
+                     Text.size() == 1 ? Text[0] : QChar()};
     const QChar Typed = Stroke.Char;
     bool Swallowed = false;
     Guarded([&] { Swallowed = OnKey(Stroke); });

@@ -11,6 +11,7 @@ class QWidget;
 // A key pressed in a window: the key, the modifiers held and the character
 // it types (null for keys that type none).
 struct KeyStroke {
+    QWidget* Receiver = nullptr; // the control the key is for
     int Key = 0;
     Qt::KeyboardModifiers Modifiers;
     QChar Char;

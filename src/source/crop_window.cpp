@@ -1,8 +1,241 @@
 #include "source/crop_window.h"
 
+#include "ui_crop_window.h"
+
+#include "core/ini_func.h"
+#include "core/main_window_access.h"
+#include "core/std_func.h"
+#include "platform/desktop.h"
+#include "platform/key_preview.h"
+#include "platform/picture_controls.h"
+#include "source/mpeg2_decoder.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QShowEvent>
+
 TKadrel_Crop* Kadrel_Crop = nullptr;
 
-TKadrel_Crop::TKadrel_Crop(QWidget* Parent) : QDialog(Parent) {
-    setWindowTitle(QStringLiteral(" advanced aspect ratio & cropping"));
-    setFixedSize(430, 254);
+TKadrel_Crop::TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent)
+    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Crop>()), Main(Main) {
+    Form->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(size());
+
+    // Read-only edits wear the window colour, as the rest of the form does.
+    QPalette Colours = Form->eAsp2->palette();
+    Colours.setColor(QPalette::Base, Colours.color(QPalette::Window));
+    Form->eAsp2->setPalette(Colours);
+    for (auto [UpDown, Edit] : {std::pair{Form->UpDownX1, Form->eX1},
+                                {Form->UpDownX2, Form->eX2},
+                                {Form->UpDownY1, Form->eY1},
+                                {Form->UpDownY2, Form->eY2}}) {
+        UpDown->setBuddy(Edit);
+        UpDown->setRange(0, 1024);
+    }
+
+    BuildMenus();
+    ConnectHandlers();
+    new KeyPreview(this, [this](KeyStroke& Stroke) { return OnKey(Stroke); });
+    FormCreate();
+}
+
+// The decoder goes with the window, its file left as it is.
+TKadrel_Crop::~TKadrel_Crop() = default;
+
+void TKadrel_Crop::BuildMenus() {
+    MenuFile = MakeMenu(this, "MenuFile",
+                        {{"iSaveBmp", "Save as bitmap...", 0},
+                         {"iSavePng", "Save as png...", 0},
+                         {"N2", "-", 0},
+                         {"iAutoCrop", "Autocrop", 0},
+                         {"iCropReset", "Reset cropping values", 0}});
+    MenuAsp = MakeMenu(this, "MenuAsp",
+                       {{"iAsp178", "1.78:1     (16:9)", 2},
+                        {"iAsp133", "1.33:1     (4 : 3)", 1},
+                        {"N1", "-", 0},
+                        {"iAspAuto", "Auto", 0}});
+    for (const char* Name : {"iSaveBmp", "iSavePng", "iCropReset"})
+        MenuItem(MenuFile, Name)->setEnabled(false);
+    MenuItem(MenuAsp, "iAspAuto")->setCheckable(true);
+}
+
+void TKadrel_Crop::ConnectHandlers() {
+    ConnectHandler(Form->bOpen, &QPushButton::clicked, this, &TKadrel_Crop::bOpenClick);
+    ConnectHandler(Form->bReset, &QPushButton::clicked, this, &TKadrel_Crop::bResetClick);
+    ConnectHandler(Form->bGoTo, &QPushButton::clicked, this, &TKadrel_Crop::bGoToClick);
+    ConnectHandler(Form->bFwd, &QPushButton::clicked, this, &TKadrel_Crop::bFwdClick);
+    ConnectHandler(Form->bFastFwd, &QPushButton::clicked, this, &TKadrel_Crop::bFastFwdClick);
+    ConnectHandler(Form->bZoomIn, &QPushButton::clicked, this, &TKadrel_Crop::bZoomInClick);
+    ConnectHandler(Form->bZoomOut, &QPushButton::clicked, this, &TKadrel_Crop::bZoomOutClick);
+    ConnectHandler(Form->bAspect, &ImageButton::clicked, this, &TKadrel_Crop::bAspectClick);
+    ConnectHandler(Form->bOk, &QPushButton::clicked, this, &TKadrel_Crop::bOkClick);
+    ConnectHandler(Form->bCancel, &QPushButton::clicked, this, &TKadrel_Crop::bCancelClick);
+    ConnectHandler(Form->Preview, &StretchImage::pressed, this, &TKadrel_Crop::PreviewMouseDown);
+    for (QLineEdit* Edit : {Form->eX1, Form->eX2, Form->eY1, Form->eY2})
+        ConnectHandler(Edit, &QLineEdit::textChanged, this, [this, Edit] { eCropChange(Edit); });
+    for (const char* Name : {"iAsp178", "iAsp133"}) {
+        QAction* Item = MenuItem(MenuAsp, Name);
+        ConnectHandler(Item, &QAction::triggered, this, [this, Item] { iAspClick(Item); });
+    }
+    ConnectHandler(MenuItem(MenuAsp, "iAspAuto"), &QAction::triggered, this,
+                   &TKadrel_Crop::iAspAutoClick);
+    ConnectHandler(MenuItem(MenuFile, "iCropReset"), &QAction::triggered, this,
+                   &TKadrel_Crop::iCropResetClick);
+    ConnectHandler(MenuItem(MenuFile, "iAutoCrop"), &QAction::triggered, this,
+                   &TKadrel_Crop::iAutoCropClick);
+    ConnectHandler(MenuItem(MenuFile, "iSaveBmp"), &QAction::triggered, this,
+                   &TKadrel_Crop::iSaveBmpClick);
+    ConnectHandler(MenuItem(MenuFile, "iSavePng"), &QAction::triggered, this,
+                   &TKadrel_Crop::iSavePngClick);
+    // Leaving a resolution or source aspect edit runs its exit handler.
+    for (QLineEdit* Edit : {Form->eResX, Form->eResY, Form->eAspX, Form->eAspY})
+        Edit->installEventFilter(this);
+}
+
+// The start picture: "preview.bmp" beside the program when there is one and
+// it loads, else the placeholder.
+void TKadrel_Crop::FormCreate() {
+    const QString Path = GetAppDir() + QStringLiteral("preview.bmp");
+    bool Loaded = false;
+    if (QFileInfo::exists(Path)) {
+        try {
+            LoadScreenshot(Path);
+            Loaded = true;
+        } catch (const KadrelError&) {
+            // A start picture that cannot be read is no reason to stop.
+        }
+    }
+    if (!Loaded)
+        ShowPlaceholder();
+    ResetSourceRatio();
+    Form->PropPanel->setFocus();
+}
+
+// Edits left empty take the main window's values.
+void TKadrel_Crop::FormShow() {
+    const MainWindowAccess::FrameSizeTexts Texts = Main.GetFrameSizeTexts();
+    for (auto [Edit, Text] : {std::pair{Form->eAspX, Texts.AspX},
+                              {Form->eAspY, Texts.AspY},
+                              {Form->eResX, Texts.ResX},
+                              {Form->eResY, Texts.ResY}})
+        if (Edit->text().isEmpty())
+            Edit->setText(Text);
+}
+
+void TKadrel_Crop::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    if (!Event->spontaneous())
+        Guarded([this] { FormShow(); });
+}
+
+bool TKadrel_Crop::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::FocusOut) {
+        if (Watched == Form->eResX || Watched == Form->eResY)
+            Guarded([this] { eResExit(); });
+        else if (Watched == Form->eAspX || Watched == Form->eAspY)
+            Guarded([this] { eAspExit(); });
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+CropMargins TKadrel_Crop::Margins() const {
+    return {StrToInt(Form->eX1->text()), StrToInt(Form->eX2->text()), StrToInt(Form->eY1->text()),
+            StrToInt(Form->eY2->text())};
+}
+
+void TKadrel_Crop::PreviewMouseDown(Qt::MouseButtons Buttons, const QPoint& GlobalPos) {
+    if (Buttons & Qt::RightButton)
+        PopupMenu(*MenuFile, GlobalPos);
+}
+
+void TKadrel_Crop::bOkClick() {
+    Main.SetAspectRatio(GetTargetRatio());
+    accept();
+}
+
+// Nothing is handed over and nothing here is undone.
+void TKadrel_Crop::bCancelClick() {
+    reject();
+}
+
+bool TKadrel_Crop::OnKey(KeyStroke& Stroke) {
+    if (FormKeyDown(Stroke))
+        return true;
+    const bool Enter = Stroke.Key == Qt::Key_Return || Stroke.Key == Qt::Key_Enter;
+    if (Enter) {
+        // Enter in a resolution or source aspect edit leaves it, which runs
+        // its exit handler; in the frame edit it goes to the frame.
+        QWidget* To = Stroke.Receiver;
+        if (To == Form->eResX || To == Form->eResY || To == Form->eAspX || To == Form->eAspY) {
+            Form->PropPanel->setFocus();
+            return true;
+        }
+        if (To == Form->eFrame) {
+            Form->bGoTo->click();
+            return true;
+        }
+        return false;
+    }
+    return !Stroke.Char.isNull() && FormKeyPress(Stroke.Char);
+}
+
+bool TKadrel_Crop::FormKeyDown(const KeyStroke& Stroke) {
+    const auto ClickIfEnabled = [](QPushButton* Button) {
+        if (Button->isEnabled())
+            Button->click();
+    };
+    switch (Stroke.Key) {
+    case Qt::Key_Escape:
+        bCancelClick();
+        return true;
+    case Qt::Key_F1:
+        Main.Help();
+        return true;
+    }
+    if (!Stroke.ExactlyCtrl())
+        return false;
+    if (Stroke.Key == Qt::Key_K)
+        ClickIfEnabled(Form->bReset);
+    else if (Stroke.Key == Qt::Key_O)
+        Form->bOpen->click();
+    else if (Stroke.Key == Qt::Key_Asterisk && Stroke.Keypad())
+        ClickIfEnabled(Form->bFastFwd);
+    else if (Stroke.Key == Qt::Key_Slash && Stroke.Keypad())
+        ClickIfEnabled(Form->bFwd);
+    else
+        return false;
+    return true;
+}
+
+// A lower-case letter becomes upper-case and stays so; the shortcut
+// characters never reach the focused control.
+bool TKadrel_Crop::FormKeyPress(QChar& Key) {
+    if (Key >= QLatin1Char('a') && Key <= QLatin1Char('z'))
+        Key = Key.toUpper();
+    switch (Key.unicode()) {
+    case 'A':
+        bAspectClick();
+        break;
+    case 'G':
+        if (Form->eFrame->isEnabled())
+            Form->eFrame->setFocus();
+        break;
+    case 'F':
+        if (Form->bZoomIn->isEnabled())
+            Form->bZoomIn->click();
+        else if (Form->bZoomOut->isEnabled())
+            Form->bZoomOut->click();
+        break;
+    case '+':
+        if (Form->bZoomIn->isEnabled())
+            Form->bZoomIn->click();
+        break;
+    case '-':
+        if (Form->bZoomOut->isEnabled())
+            Form->bZoomOut->click();
+        break;
+    }
+    return QStringLiteral("*+-/AFGKOP").contains(Key);
 }

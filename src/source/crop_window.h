@@ -1,11 +1,137 @@
 #pragma once
 
-#include <QDialog>
+#include "source/crop_geometry.h"
 
+#include <QDialog>
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+class MainWindowAccess;
+class QAction;
+class QLineEdit;
+class QMenu;
+class TMPEG2Decoder;
+struct KeyStroke;
+
+namespace Ui {
+class TKadrel_Crop;
+}
+
+// The crop window: opens a DGIndex project, a VOB/MPEG-2 file or a
+// screenshot, shows its picture with the crop margins in red, steps through
+// the video and turns the source's size, aspect and margins into the target
+// aspect ratio that Ok hands to the main window. Its state lives in its
+// controls, the source picture Grab and the decoder. The class is spread
+// over a file per concern: crop_window.cpp (the window, its menus and keys),
+// crop_window_panel.cpp (geometry and source aspect), crop_window_display.cpp
+// (picture and zoom), crop_window_source.cpp (opening and closing sources),
+// crop_window_navigation.cpp (frames) and crop_window_popup.cpp (Autocrop and
+// screenshots).
 class TKadrel_Crop : public QDialog {
     Q_OBJECT
 public:
-    explicit TKadrel_Crop(QWidget* Parent = nullptr);
+    TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent = nullptr);
+    ~TKadrel_Crop() override;
+
+    // Shows the open dialog; true when the user chose a file, which
+    // OpenSelectedSource then opens by the filter chosen.
+    bool ExecuteOpenDialog();
+    void OpenSelectedSource();
+
+    // What the preview and the script read: the margins (raising the
+    // integer conversion error for a text that is not a whole number) and
+    // the source picture at full size, without crop marks.
+    CropMargins Margins() const;
+    const QImage& Picture() const { return Grab; }
+
+    Ui::TKadrel_Crop& ui() { return *Form; }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    // The window, its menus and keys (crop_window.cpp).
+    void BuildMenus();
+    void ConnectHandlers();
+    void FormCreate();
+    void FormShow();
+    bool OnKey(KeyStroke& Stroke);
+    bool FormKeyDown(const KeyStroke& Stroke);
+    bool FormKeyPress(QChar& Key);
+    void PreviewMouseDown(Qt::MouseButtons Buttons, const QPoint& GlobalPos);
+    void bOkClick();
+    void bCancelClick();
+
+    // Geometry and source aspect (crop_window_panel.cpp).
+    double GetTargetRatio() const;
+    void ShowTargetRatio();
+    void SetSourceRatio(double Ratio);
+    void SetSquarePixelRatio();
+    void ResetSourceRatio();
+    void CheckCropText(QLineEdit* Edit);
+    void ResetCropValues();
+    void ClearGrab();
+    void eCropChange(QLineEdit* Edit);
+    void eResExit();
+    void eAspExit();
+    void bAspectClick();
+    void iAspClick(QAction* Item);
+    void iAspAutoClick();
+    void SwitchAutoOff();
+    void ReapplyAuto();
+    bool AutoOn() const;
+    void iCropResetClick();
+
+    // Picture and zoom (crop_window_display.cpp).
+    void RedrawPreview();
+    void SetZoom(int Divisor);
+    void MoveControls(int dW, int dH);
+    void ShowPlaceholder();
+    void ClosePicture();
+    void bZoomInClick();
+    void bZoomOutClick();
+
+    // Sources (crop_window_source.cpp).
+    void bOpenClick();
+    void OpenProject(const QString& FileName);
+    int GetVideoDuration(const QString& FileName);
+    void OpenVideo(const QString& FileName);
+    void LoadScreenshot(const QString& FileName);
+    void CloseVideo();
+    void CloseSource();
+    void bResetClick();
+    void EnableNavigation();
+    void DisableNavigation();
+
+    // Frames (crop_window_navigation.cpp).
+    void ShowNextFrame();
+    void ShowFramePosition();
+    void SeekToFrame(int Frame, bool Rewind);
+    void bGoToClick();
+    void bFwdClick();
+    void bFastFwdClick();
+
+    // The file popup (crop_window_popup.cpp).
+    void iAutoCropClick();
+    void iSaveBmpClick();
+    void iSavePngClick();
+
+    std::unique_ptr<Ui::TKadrel_Crop> Form;
+    MainWindowAccess& Main;
+    QMenu* MenuFile = nullptr;
+    QMenu* MenuAsp = nullptr;
+    // The source picture at full size (24-bit RGB), never with crop marks.
+    QImage Grab;
+    // The open video's decoder, none while no video is open.
+    std::unique_ptr<TMPEG2Decoder> Decoder;
+    // The decoder's time stamp right after opening, before frame 1.
+    uint32_t BaseTimeStamp = 0;
+    // The file and filter last chosen in the open dialog.
+    QString OpenFileName;
+    int OpenFilterIndex = 1;
 };
 
 extern TKadrel_Crop* Kadrel_Crop;

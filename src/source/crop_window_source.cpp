@@ -1,0 +1,179 @@
+#include "source/crop_window.h"
+
+#include "ui_crop_window.h"
+
+#include "core/errors.h"
+#include "core/main_window_access.h"
+#include "platform/desktop.h"
+#include "platform/picture_controls.h"
+#include "source/d2v_project.h"
+#include "source/mpeg2_decoder.h"
+#include "source/screenshot.h"
+#include "source/video_duration.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
+
+// Opening and closing sources: DGIndex projects, VOB and MPEG-2 files and
+// still pictures.
+
+namespace {
+
+// The open dialog's filters; the one chosen decides how the file opens.
+enum SourceFilter { ProjectFilter = 1, VobFilter, MpegFilter, ScreenshotFilter };
+
+} // namespace
+
+bool TKadrel_Crop::ExecuteOpenDialog() {
+    FileDialogRequest Request;
+    Request.Title = QStringLiteral("Open");
+    Request.Filters = {QStringLiteral("DGIndex project files (*.d2v)"),
+                       QStringLiteral("Video object files (*.vob)"),
+                       QStringLiteral("MPEG2 files (*.mpg *.mpeg)"),
+                       QStringLiteral("Screenshots (*.png *.bmp)")};
+    Request.FilterIndex = OpenFilterIndex;
+    Request.FileName = OpenFileName;
+    const FileDialogResult Result = desktop().openFileDialog(this, Request);
+    if (!Result.Accepted)
+        return false;
+    OpenFileName = Result.FileName;
+    OpenFilterIndex = Result.FilterIndex;
+    return true;
+}
+
+void TKadrel_Crop::bOpenClick() {
+    if (ExecuteOpenDialog())
+        OpenSelectedSource();
+}
+
+// Whatever happens below, a failed open leaves no project loaded.
+void TKadrel_Crop::OpenSelectedSource() {
+    Main.SetLoadedProjectPath(QString());
+    Main.EnableSaveImage(false);
+    switch (OpenFilterIndex) {
+    case ProjectFilter:
+        OpenProject(OpenFileName);
+        break;
+    case VobFilter:
+    case MpegFilter:
+        OpenVideo(OpenFileName);
+        if (!OpenFileName.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive) ||
+            Main.RetrieveVobDuration())
+            Main.SetDuration(GetVideoDuration(OpenFileName));
+        break;
+    case ScreenshotFilter:
+        LoadScreenshot(OpenFileName);
+        break;
+    }
+    ResetCropValues();
+}
+
+void TKadrel_Crop::OpenProject(const QString& FileName) {
+    const BusyCursor Busy;
+    const ProjectListing Listing = ReadProjectListing(FileName);
+    std::vector<int> Durations;
+    if (Listing.IsProject) {
+        int Total = 0;
+        for (const QString& Path : Listing.Paths) {
+            if (Path.isEmpty() || !QFileInfo::exists(Path))
+                throw KadrelError(QStringLiteral("File \"%1\" is missing").arg(Path));
+            Durations.push_back(GetVideoDuration(Path));
+            Total += Durations.back();
+        }
+        Main.SetDuration(Total);
+    }
+    const int Preview = ChoosePreviewFile(Durations);
+    if (Preview < 0) {
+        if (!Listing.IsProject || Listing.Count < 1)
+            throw KadrelError(QStringLiteral("\"%1\" is not a DGIndex project file")
+                                  .arg(QFileInfo(FileName).fileName()));
+        throw KadrelError(QStringLiteral("Nothing to preview"));
+    }
+    OpenVideo(Listing.Paths[Preview]);
+    Main.SetLoadedProjectPath(FileName);
+    if (Main.GetResX() > 0)
+        Main.EnableSaveImage(true);
+}
+
+int TKadrel_Crop::GetVideoDuration(const QString& FileName) {
+    // The screen repaints before the scan blocks the window.
+    QCoreApplication::processEvents();
+    const BusyCursor Busy;
+    const DurationScan Scan = ScanVideoDuration(FileName);
+    if (Scan.CorruptTimeStamps)
+        ShowMessage(MessageKind::Warning, QStringLiteral("Corrupt timestamp info in ") + FileName +
+                                              QStringLiteral("\rResult might be unreliable"));
+    return WholeSeconds(Scan.Seconds);
+}
+
+void TKadrel_Crop::OpenVideo(const QString& FileName) {
+    if (!Decoder)
+        Decoder = std::make_unique<TMPEG2Decoder>();
+    Decoder->Open(FileName);
+    Decoder->SetPixelFormat(1);
+    Grab = QImage(Decoder->FrameInfo.Width, Decoder->FrameInfo.Height, QImage::Format_RGB888);
+    BaseTimeStamp = Decoder->TimeStamp;
+    ShowNextFrame();
+    SetZoom(2);
+    EnableNavigation();
+    ReapplyAuto();
+    Main.SelectFrameRate(Decoder->FrameInfo.FrameRate);
+}
+
+void TKadrel_Crop::LoadScreenshot(const QString& FileName) {
+    CloseVideo();
+    const QString Suffix = QFileInfo(FileName).suffix();
+    if (Suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ||
+        Suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        Grab = LoadScreenshotFile(FileName);
+    Form->bReset->setEnabled(true);
+    SetZoom(2);
+    setWindowTitle(QLatin1Char(' ') + QFileInfo(FileName).fileName());
+    Form->eResX->setEnabled(false);
+    Form->eResY->setEnabled(false);
+}
+
+void TKadrel_Crop::CloseVideo() {
+    if (!Decoder)
+        return;
+    Decoder->Close();
+    Decoder.reset();
+    DisableNavigation();
+}
+
+void TKadrel_Crop::CloseSource() {
+    if (Decoder)
+        CloseVideo();
+    else
+        ClosePicture();
+    Main.SetLoadedProjectPath(QString());
+    Main.EnableSaveImage(false);
+}
+
+void TKadrel_Crop::bResetClick() {
+    ResetCropValues();
+    CloseSource();
+    ShowPlaceholder();
+}
+
+void TKadrel_Crop::EnableNavigation() {
+    for (QWidget* Control : std::initializer_list<QWidget*>{Form->bReset, Form->bGoTo, Form->bFwd,
+                                                            Form->bFastFwd, Form->eFrame})
+        Control->setEnabled(true);
+    MenuItem(MenuFile, "iSaveBmp")->setEnabled(true);
+    MenuItem(MenuFile, "iSavePng")->setEnabled(true);
+    Form->eResX->setEnabled(false);
+    Form->eResY->setEnabled(false);
+}
+
+void TKadrel_Crop::DisableNavigation() {
+    for (QWidget* Control :
+         std::initializer_list<QWidget*>{Form->bReset, Form->bGoTo, Form->bFwd, Form->bFastFwd,
+                                         Form->eFrame, Form->bZoomIn, Form->bZoomOut})
+        Control->setEnabled(false);
+    MenuItem(MenuFile, "iSaveBmp")->setEnabled(false);
+    MenuItem(MenuFile, "iSavePng")->setEnabled(false);
+    Form->eResX->setEnabled(true);
+    Form->eResY->setEnabled(true);
+}

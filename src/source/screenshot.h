@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+QImage LoadScreenshotFile(const QString& FileName);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The running time of an MPEG-2 file from its time stamps: a temporary
+// decoder opens the file and seeks back from its end, 100000, 300000, 500000
+// ... bytes before it, until a time stamp other than the first one turns up
+// or the start has been passed.
+struct DurationScan {
+    double Seconds = 0;
+    // The last time stamp found lies before the first one: the seconds then
+    // count from 0 and may be wrong.
+    bool CorruptTimeStamps = false;
+};
+
+// Raises the decoder's error when the file cannot be opened or decoded.
+DurationScan ScanVideoDuration(const QString& FileName);
+
+// Whole seconds of a scan: Seconds + 0.4, rounded with ties to even, so
+// 59.2 s gives 60 and 59.05 s gives 59.
+int WholeSeconds(double Seconds);
