@@ -330,6 +330,30 @@ def filters():
     ])
 
 
+def expander(down):
+    """The script window's panel switch: a triangle pointing right while the
+    panel is folded away, down while it is open."""
+    outer = [(4.5, 2.5), (11.5, 8.0), (4.5, 13.5)]
+    inner = [(5.6, 4.8), (9.6, 8.0), (5.6, 11.2)]
+    if down:  # the same triangle mirrored across the diagonal
+        outer, inner = ([(y, x) for x, y in pts] for pts in (outer, inner))
+    return render(16, 16, [
+        (polygon(outer), solid(OUTLINE)),
+        (polygon(inner), vertical(2.5, (150, 196, 255), 13.5, (40, 96, 190))),
+    ])
+
+
+def glyph_save():
+    # A folder: where the script goes.
+    return render(16, 16, [
+        (polygon([(0.5, 2.5), (5.8, 2.5), (7.3, 4.0), (15.0, 4.0), (15.0, 13.5), (0.5, 13.5)]),
+         solid(OUTLINE)),
+        (rect(1.5, 3.5, 5.4, 5.0), solid((255, 236, 170))),
+        (rect(1.5, 5.0, 14.0, 12.5), vertical(5.0, (255, 228, 146), 12.5, (222, 166, 50))),
+        (rect(1.5, 5.0, 14.0, 6.0), solid((255, 255, 255), 0.45)),
+    ])
+
+
 def button_face(symbol):
     """The 23 x 25 action picture: a rounded glossy blue button with a symbol."""
     layers = [
@@ -483,6 +507,9 @@ def main():
         "glyph_size": glyph_size(),
         "glyph_video": glyph_video(),
         "filters": filters(),
+        "expand_right": expander(False),
+        "expand_down": expander(True),
+        "glyph_save": glyph_save(),
         "action_active": active,
         "action_inactive": greyed(active),
         "help": render(23, 25, button_face(help_symbol())),
