@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/crop_margins.h"
+#include "core/crop_margins.h"
 
 #include <QString>
 #include <QStringList>

@@ -39,8 +39,8 @@ TKadrel_Save::TKadrel_Save(QWidget* Parent)
     Form->setupUi(this);
     setFixedSize(size());
 
-    new KeyPreview(this, [this](int Key) { return FormKeyPress(Key); });
-    // Made after the key preview, so Enter in the open menu picks an entry.
+    // The popup menu is a window of its own: Enter there picks an entry.
+    new KeyPreview(this, [this](KeyStroke& Stroke) { return FormKeyPress(Stroke.Key); });
     Popup = new QMenu(this);
     Popup->setObjectName(QStringLiteral("WavPopup"));
     Popup->addSeparator()->setObjectName(QStringLiteral("N1"));

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "core/crop_margins.h"
+
 #include <optional>
 
 // The crop window's arithmetic: the display aspect ratio of a cropped
 // picture and the rule that keeps at least one pixel between two margins.
 
-// Crop margins in source pixels: X1 left, X2 right, Y1 top, Y2 bottom.
-struct CropMargins {
-    int X1 = 0;
-    int X2 = 0;
-    int Y1 = 0;
-    int Y2 = 0;
-};
 
 struct CropFrame {
     double AspX = 4; // display aspect of the whole source frame, AspX : AspY
