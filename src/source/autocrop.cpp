@@ -1,60 +1,79 @@
 #include "source/autocrop.h"
 
-#include <QtGlobal>
+#include <QtEndian>
 
-#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // Counts the distinct colours of a row and says whether they stay below the
-// limit. The colours seen sit in a small open-addressing set at least twice
-// the limit's size, so a lookup costs a probe or two and a row costs O(width).
+// limit, in O(width). The colours seen sit in an open-addressing set eight
+// times the limit's size, so nearly every lookup is one probe that the
+// processor predicts well. Each entry carries the number of the row that put
+// it there: a new row starts with an empty set without clearing the table.
 // A row stops being read once the limit is reached: the rest of it cannot
 // bring the count back below.
 class RowColours {
 public:
     explicit RowColours(int Limit) : Limit(Limit) {
-        std::size_t Size = 8;
-        Shift = 29;
-        while (Size < 2 * static_cast<std::size_t>(Limit)) {
+        std::size_t Size = 64;
+        while (Size < 8 * static_cast<std::size_t>(Limit))
             Size *= 2;
-            --Shift;
-        }
-        Table.resize(Size);
+        Table.assign(Size, 0);
         Mask = Size - 1;
     }
 
-    // Pixels: one row of Width pixels of 3 bytes, red first.
+    // Pixels: one row of Width >= 2 pixels of 3 bytes.
     bool IsBorderRow(const uchar* Pixels, int Width) {
-        std::fill(Table.begin(), Table.end(), Empty);
+        const std::size_t Last = 3 * std::size_t(Width - 1); // the last pixel's offset
+        // Bars are mostly rows of a single colour: every pixel equals the one
+        // before it, which one block comparison tells.
+        if (std::memcmp(Pixels, Pixels + 3, Last) == 0)
+            return 1 < Limit;
+        // Locals, so that the stores into the table cannot make the compiler
+        // read the members again for every pixel.
+        quint64* const Entries = Table.data();
+        const std::size_t SlotMask = Mask;
+        const quint64 Stamp = quint64(++Row) << 32;
         int Count = 0;
-        quint32 Previous = Empty;
-        for (const uchar* P = Pixels; P != Pixels + 3 * std::size_t(Width); P += 3) {
-            const quint32 Colour = quint32(P[0]) << 16 | quint32(P[1]) << 8 | P[2];
-            if (Colour == Previous) // runs of one colour are the common case in bars
+        // Whether Colour is new to the row and completes the limit.
+        const auto AddReachesLimit = [&](quint32 Colour) {
+            // Fibonacci hashing: the top bits of the product mix every bit
+            // of the colour; a fixed shift is cheaper than one by a variable.
+            std::size_t Slot = (Colour * 0x9E3779B97F4A7C15ull) >> 40 & SlotMask;
+            for (;; Slot = (Slot + 1) & SlotMask) {
+                const quint64 Entry = Entries[Slot];
+                if (Entry == (Stamp | Colour))
+                    return false;
+                if ((Entry & ~quint64(0xFFFFFFFFu)) != Stamp) { // free in this row
+                    Entries[Slot] = Stamp | Colour;
+                    return ++Count >= Limit;
+                }
+            }
+        };
+        quint32 Previous = 0xFFFFFFFFu; // no 24-bit colour
+        for (std::size_t At = 0; At < Last; At += 3) {
+            // 4 bytes read at once: the row goes on past this pixel.
+            quint32 Four;
+            std::memcpy(&Four, Pixels + At, 4);
+            const quint32 Colour = qFromLittleEndian(Four) & 0xFFFFFFu;
+            if (Colour == Previous) // runs cost a comparison each
                 continue;
             Previous = Colour;
-            std::size_t Slot = (Colour * 0x9E3779B1u) >> Shift;
-            while (Table[Slot] != Empty && Table[Slot] != Colour)
-                Slot = (Slot + 1) & Mask;
-            if (Table[Slot] == Empty) {
-                Table[Slot] = Colour;
-                if (++Count >= Limit)
-                    return false;
-            }
+            if (AddReachesLimit(Colour))
+                return false;
         }
-        return true;
+        const uchar* P = Pixels + Last;
+        return !AddReachesLimit(quint32(P[0]) | quint32(P[1]) << 8 | quint32(P[2]) << 16);
     }
 
 private:
-    // No 24-bit colour has bits above the 24th set.
-    static constexpr quint32 Empty = 0xFFFFFFFFu;
     int Limit;
-    int Shift;
+    quint32 Row = 0;
     std::size_t Mask;
-    std::vector<quint32> Table;
+    std::vector<quint64> Table;
 };
 
 int ColourLimit(const QImage& Picture) {

@@ -100,6 +100,13 @@ TEST(Autocrop, NoisyBarIsFoundBelowTheLimitOnly) {
     NoisyBar(AtLimit, 576 - 20, 20, 72);
     EXPECT_EQ(Margins(AtLimit).Top, 0);
     EXPECT_EQ(Margins(AtLimit).Bottom, 0);
+
+    // Every row is counted afresh: a row whose 72 colours include the 71 of
+    // the rows above it still ends the bar.
+    QImage Followed = Content(720, 576);
+    NoisyBar(Followed, 0, 10, 71);
+    NoisyBar(Followed, 10, 5, 72);
+    EXPECT_EQ(Margins(Followed).Top, 10);
 }
 
 // The walk ends at the first row that is not a border row, even when bar rows
