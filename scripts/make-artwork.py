@@ -1,216 +1,18 @@
 #!/usr/bin/env python3
-"""Draws Kadrel's pictures into src/resources/images/.
-
-Only the standard library is used: every picture is a list of shapes painted
-one over the other, sampled several times per pixel for smooth edges, and
-written as an 8-bit RGBA PNG with zlib and struct. Run it from anywhere:
+"""Draws Kadrel's pictures into src/resources/images/: the icons, the lamps,
+the emblem and the crop window's start picture, with the drawing kit of
+artwork_draw.py beside this script. Run it from anywhere:
 
     python3 scripts/make-artwork.py [output folder]
 """
 
 import math
 import os
-import struct
 import sys
-import zlib
 
-SUBSAMPLES = 6  # per pixel and axis: 36 samples smooth the edges
-
-
-# ---------------------------------------------------------------- PNG output
-
-
-def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b, a) tuples, 0..255."""
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)  # no filter
-        for r, g, b, a in row:
-            raw += bytes((r, g, b, a))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-# ------------------------------------------------------------------- shapes
-# A shape answers whether a point (x, y) lies inside; x and y are in pixels
-# with (0, 0) the top-left corner of the picture.
-
-
-def circle(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def ellipse(cx, cy, rx, ry):
-    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
-
-
-def ring(cx, cy, r_out, r_in):
-    return lambda x, y: r_in * r_in < (x - cx) ** 2 + (y - cy) ** 2 <= r_out * r_out
-
-
-def rect(x0, y0, x1, y1):
-    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
-
-
-def rounded_rect(x0, y0, x1, y1, r):
-    def inside(x, y):
-        if not (x0 <= x < x1 and y0 <= y < y1):
-            return False
-        dx = max(x0 + r - x, 0.0, x - (x1 - r))
-        dy = max(y0 + r - y, 0.0, y - (y1 - r))
-        return dx * dx + dy * dy <= r * r
-    return inside
-
-
-def frame(x0, y0, x1, y1, w, r=0.0):
-    """The outline of a (rounded) rectangle, w pixels wide, drawn inward."""
-    outer = rounded_rect(x0, y0, x1, y1, r)
-    inner = rounded_rect(x0 + w, y0 + w, x1 - w, y1 - w, max(r - w, 0.0))
-    return lambda x, y: outer(x, y) and not inner(x, y)
-
-
-def polygon(points):
-    def inside(x, y):
-        hit = False
-        n = len(points)
-        for i in range(n):
-            xa, ya = points[i]
-            xb, yb = points[(i + 1) % n]
-            if (ya > y) != (yb > y):
-                if x < xa + (y - ya) * (xb - xa) / (yb - ya):
-                    hit = not hit
-        return hit
-    return inside
-
-
-def line(xa, ya, xb, yb, w):
-    """A stroke with round ends."""
-    dx, dy = xb - xa, yb - ya
-    length2 = dx * dx + dy * dy
-    half2 = (w / 2.0) ** 2
-
-    def inside(x, y):
-        t = 0.0 if length2 == 0 else ((x - xa) * dx + (y - ya) * dy) / length2
-        t = min(1.0, max(0.0, t))
-        px, py = xa + t * dx - x, ya + t * dy - y
-        return px * px + py * py <= half2
-    return inside
-
-
-def arc(cx, cy, r, w, start, sweep):
-    """A stroke along a circle, angles in degrees, 0 = right, counted clockwise
-    on screen (y grows downward)."""
-    def inside(x, y):
-        d = math.hypot(x - cx, y - cy)
-        if abs(d - r) > w / 2.0:
-            return False
-        a = math.degrees(math.atan2(y - cy, x - cx))
-        return (a - start) % 360.0 <= sweep
-    return inside
-
-
-def union(*shapes):
-    return lambda x, y: any(s(x, y) for s in shapes)
-
-
-def minus(shape, *holes):
-    return lambda x, y: shape(x, y) and not any(h(x, y) for h in holes)
-
-
-# ------------------------------------------------------------------- paints
-# A paint gives the colour (r, g, b, a), 0..255 for colour and 0..1 for
-# alpha, at a point.
-
-
-def solid(rgb, alpha=1.0):
-    colour = (rgb[0], rgb[1], rgb[2], alpha)
-    return lambda x, y: colour
-
-
-def mix(c0, c1, t):
-    t = min(1.0, max(0.0, t))
-    return tuple(a + (b - a) * t for a, b in zip(c0, c1))
-
-
-def vertical(y0, rgb0, y1, rgb1, alpha=1.0):
-    def paint(x, y):
-        r, g, b = mix(rgb0, rgb1, (y - y0) / (y1 - y0))
-        return (r, g, b, alpha)
-    return paint
-
-
-def radial(cx, cy, r, rgb0, rgb1, alpha=1.0):
-    def paint(x, y):
-        red, g, b = mix(rgb0, rgb1, math.hypot(x - cx, y - cy) / r)
-        return (red, g, b, alpha)
-    return paint
-
-
-def alpha_vertical(rgb, y0, a0, y1, a1):
-    def paint(x, y):
-        t = min(1.0, max(0.0, (y - y0) / (y1 - y0)))
-        return (rgb[0], rgb[1], rgb[2], a0 + (a1 - a0) * t)
-    return paint
-
-
-# ------------------------------------------------------------------ drawing
-
-
-def render(width, height, layers):
-    """Paints the layers (shape, paint) in order over a transparent ground."""
-    step = 1.0 / SUBSAMPLES
-    offsets = [(i + 0.5) * step for i in range(SUBSAMPLES)]
-    count = SUBSAMPLES * SUBSAMPLES
-    rows = []
-    for py in range(height):
-        row = []
-        for px in range(width):
-            acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied
-            for oy in offsets:
-                for ox in offsets:
-                    x, y = px + ox, py + oy
-                    r = g = b = a = 0.0
-                    for shape, paint in layers:
-                        if shape(x, y):
-                            cr, cg, cb, ca = paint(x, y)
-                            r = cr * ca + r * (1 - ca)
-                            g = cg * ca + g * (1 - ca)
-                            b = cb * ca + b * (1 - ca)
-                            a = ca + a * (1 - ca)
-                    acc[0] += r
-                    acc[1] += g
-                    acc[2] += b
-                    acc[3] += a
-            a = acc[3] / count
-            if a <= 0.0:
-                row.append((0, 0, 0, 0))
-                continue
-            row.append(tuple(int(round(min(255.0, c / count / a))) for c in acc[:3]) +
-                       (int(round(a * 255)),))
-        rows.append(row)
-    return rows
-
-
-def greyed(pixels):
-    """The disabled look: no colour, lighter, flatter, a little transparent."""
-    out = []
-    for row in pixels:
-        new_row = []
-        for r, g, b, a in row:
-            lum = 0.299 * r + 0.587 * g + 0.114 * b
-            v = int(round(118 + lum * 0.45))
-            new_row.append((v, v, v, int(round(a * 0.85))))
-        out.append(new_row)
-    return out
-
+from artwork_draw import (alpha_vertical, arc, arc_ellipse, circle, ellipse, ellipse_outline,
+                          frame, greyed, line, minus, mix, polygon, radial, rect, render, ring,
+                          rounded_rect, solid, turned, vertical, write_png)
 
 # ----------------------------------------------------------------- pictures
 
@@ -421,25 +223,6 @@ def letters_about(x, base, paint):
     return strokes
 
 
-def ellipse_outline(cx, cy, rx, ry, w):
-    return arc_ellipse(cx, cy, rx, ry, w, 0, 360)
-
-
-def arc_ellipse(cx, cy, rx, ry, w, start, sweep):
-    """A stroke along an ellipse (approximate distance, fine at these sizes)."""
-    def inside(x, y):
-        dx, dy = (x - cx) / rx, (y - cy) / ry
-        d = math.hypot(dx, dy)
-        if d == 0:
-            return False
-        # distance to the ellipse along the ray, scaled back to pixels
-        scale = math.hypot(dx * rx, dy * ry) / d
-        if abs(d - 1.0) * scale > w / 2.0:
-            return False
-        a = math.degrees(math.atan2(dy, dx))
-        return (a - start) % 360.0 <= sweep
-    return inside
-
 
 def about():
     """The 37 x 18 about badge: a blue pill with the word on it."""
@@ -491,6 +274,113 @@ def emblem():
     return render(48, 48, layers)
 
 
+def pale_sky(x, y):
+    """The start picture's ground: pale blue, lighter towards the upper left,
+    with a soft light behind the reel. Every row holds many shades, so the
+    crop window's Autocrop finds no uniform bar on it."""
+    t = min(1.0, max(0.0, x / 240.0 * 0.6 + y / 180.0 * 0.4))
+    base = mix((236, 244, 253), (150, 186, 232), t)
+    glow = 0.45 * max(0.0, 1.0 - math.hypot(x - 76.0, y - 78.0) / 150.0)
+    r, g, b = mix(base, (255, 255, 255), glow)
+    return (r, g, b, 1.0)
+
+
+def film_frame(x0, y0, x1, y1, sky_top, sky_bottom, sun, hill_near, hill_far):
+    """One frame of the strip: a small landscape; x and y in the strip's frame."""
+    w, h = x1 - x0, y1 - y0
+    clip = rect(x0, y0, x1, y1)
+    return [
+        (clip, vertical(y0, sky_top, y1, sky_bottom)),
+        (circle(x0 + w * 0.7, y0 + h * 0.35, h * 0.17), solid(sun)),
+        (lambda x, y: clip(x, y) and ellipse(x0 + w * 0.75, y1 + h * 0.1, w * 0.6, h * 0.45)(x, y),
+         solid(hill_far)),
+        (lambda x, y: clip(x, y) and ellipse(x0 + w * 0.2, y1 + h * 0.2, w * 0.7, h * 0.5)(x, y),
+         solid(hill_near)),
+    ]
+
+
+def film_strip():
+    """A strip of film leaving the reel towards the lower right, turned a
+    little, with sprocket holes along both edges and three small scenes."""
+    cx, cy, angle = 150.0, 124.0, 14.0
+    shape, box = turned(angle, cx, cy)
+    u0, u1, v0, v1 = 80.0, 270.0, cy - 24.0, cy + 24.0  # the left end hides under the reel
+    layers = [
+        (shape(rect(u0 + 3, v0 + 4, u1 + 3, v1 + 4)), solid((20, 40, 80), 0.18),
+         box(u0 + 3, v0 + 4, u1 + 3, v1 + 4)),
+        (shape(rect(u0, v0, u1, v1)), shape(vertical(v0, (70, 74, 88), v1, (30, 32, 40))),
+         box(u0, v0, u1, v1)),
+    ]
+    for i in range(19):  # sprocket holes: the sky shows through
+        u = u0 + 4.0 + i * 10.0
+        for v in (v0 + 4.0, v1 - 10.0):
+            layers.append((shape(rounded_rect(u, v, u + 5.0, v + 6.0, 1.2)), pale_sky,
+                           box(u, v, u + 5.0, v + 6.0)))
+    scenes = [
+        ((255, 214, 160), (255, 160, 120), (255, 240, 190), (120, 90, 120), (170, 120, 140)),
+        ((110, 170, 240), (200, 228, 255), (255, 226, 110), (70, 140, 70), (120, 180, 100)),
+        ((60, 60, 130), (220, 130, 150), (255, 200, 150), (50, 40, 80), (90, 70, 120)),
+    ]
+    for i, scene in enumerate(scenes):
+        u = u0 + 70.0 + i * 44.0
+        y0, y1 = v0 + 13.0, v1 - 13.0
+        for frame_shape, paint in film_frame(u, y0, u + 38.0, y1, *scene):
+            layers.append((shape(frame_shape), shape(paint), box(u, y0, u + 38.0, y1)))
+    return layers
+
+
+def film_reel():
+    """A metal reel seen from the front: six holes show the wound film."""
+    c, cy, r = 76.0, 78.0, 58.0
+    film = radial(c, cy, 46.0, (86, 84, 96), (28, 28, 36))
+    layers = [
+        (circle(c + 3.0, cy + 4.0, r + 0.5), solid((20, 40, 80), 0.2)),
+        (circle(c, cy, r), radial(c - 22.0, cy - 26.0, 2.1 * r, (250, 251, 254), (128, 138, 158))),
+        (ring(c, cy, r, r - 3.2), solid((88, 98, 120), 0.85)),
+        (ring(c, cy, r - 9.0, r - 10.2), solid((110, 120, 140), 0.35)),
+    ]
+    for i in range(6):
+        a = math.radians(i * 60.0 - 90.0)
+        hx, hy = c + 31.0 * math.cos(a), cy + 31.0 * math.sin(a)
+        layers.append((circle(hx, hy, 14.5), solid((96, 104, 124), 0.9)))
+        layers.append((circle(hx, hy, 13.0), film))
+        # the edges of the wound layers, faint
+        layers.append((lambda x, y, hx=hx, hy=hy: circle(hx, hy, 13.0)(x, y) and
+                       int(math.hypot(x - c, y - cy)) % 4 == 0, solid((120, 116, 130), 0.25)))
+    layers += [
+        (circle(c, cy, 13.0), solid((96, 104, 124), 0.9)),
+        (circle(c, cy, 11.8), radial(c - 5.0, cy - 6.0, 18.0, (250, 250, 252), (150, 160, 180))),
+        (circle(c, cy, 4.2), solid((40, 44, 56))),
+        (ellipse(c - 24.0, cy - 38.0, 14.0, 5.0), solid((255, 255, 255), 0.35)),
+    ]
+    box = (c - r - 1, cy - r - 1, c + r + 5, cy + r + 6)
+    return [layer + (box,) for layer in layers]
+
+
+def placeholder():
+    """240 x 180, 24 bits: the crop window's start picture."""
+    return render(240, 180, film_strip() + film_reel(), ground=pale_sky)
+
+
+def magnifier():
+    """16 x 16: a magnifying glass, by the crop window's zoom buttons."""
+    return render(16, 16, [
+        (line(9.8, 9.8, 14.6, 14.6, 3.0), solid(OUTLINE)),
+        (line(10.6, 10.6, 14.0, 14.0, 1.2), solid((120, 128, 146))),
+        (circle(6.3, 6.3, 5.8), solid(OUTLINE)),
+        (circle(6.3, 6.3, 4.4), radial(4.6, 4.4, 7.0, (236, 246, 255), (130, 178, 236))),
+        (ellipse(5.0, 4.4, 2.0, 1.2), solid((255, 255, 255), 0.8)),
+    ])
+
+
+def triangle_down():
+    """9 x 9: the small blue triangle of a button that opens a menu."""
+    return render(9, 9, [
+        (polygon([(0.5, 2.0), (8.5, 2.0), (4.5, 7.0)]), solid(DARK_BLUE)),
+        (polygon([(1.9, 2.8), (7.1, 2.8), (4.5, 6.0)]), vertical(2.8, (120, 176, 250), 6.0, BLUE)),
+    ])
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
@@ -515,9 +405,13 @@ def main():
         "help": render(23, 25, button_face(help_symbol())),
         "about": about(),
         "emblem": emblem(),
+        "magnifier": magnifier(),
+        "triangle_down": triangle_down(),
     }
     for name, pixels in pictures.items():
         write_png(os.path.join(out, name + ".png"), len(pixels[0]), len(pixels), pixels)
+    pixels = placeholder()
+    write_png(os.path.join(out, "placeholder.png"), 240, 180, pixels, alpha=False)
 
 
 if __name__ == "__main__":

@@ -2,10 +2,50 @@
 
 #include "ui_crop_window.h"
 
+#include "platform/desktop.h"
+#include "source/autocrop.h"
+#include "source/screenshot.h"
+
 // The file popup: Autocrop and the two screenshot commands.
 
-void TKadrel_Crop::iAutoCropClick() {}
+namespace {
 
-void TKadrel_Crop::iSaveBmpClick() {}
+struct ScreenshotFormat {
+    const char* Ext; // without the dot
+    const char* Filter;
+    void (*Save)(const QImage&, const QString&);
+};
 
-void TKadrel_Crop::iSavePngClick() {}
+const ScreenshotFormat Bitmap{"bmp", "Bitmap files (*.bmp)", SaveBitmapFile};
+const ScreenshotFormat Png{"png", "Portable network graphics files (*.png)", SavePngFile};
+
+// Proposes a free name, lets the user choose, and saves the clean frame at
+// full size; a cancelled dialog does nothing.
+void SaveScreenshot(QWidget* Window, const QImage& Picture, const ScreenshotFormat& Format) {
+    FileDialogRequest Request;
+    Request.Title = QStringLiteral("Save As");
+    Request.Filters = {QLatin1String(Format.Filter)};
+    Request.DefaultExt = QLatin1String(Format.Ext);
+    Request.FileName =
+        GetFreeFileName(QStringLiteral("Screenshot"), QLatin1Char('.') + QLatin1String(Format.Ext));
+    const FileDialogResult Chosen = desktop().saveFileDialog(Window, Request);
+    if (Chosen.Accepted)
+        Format.Save(Picture, WithExtension(Chosen.FileName, QLatin1String(Format.Ext)));
+}
+
+} // namespace
+
+// Each margin goes through the crop handler as typing would, top first.
+void TKadrel_Crop::iAutoCropClick() {
+    const AutoCropMargins Found = AutoCrop(Grab);
+    Form->eY1->setText(QString::number(Found.Top));
+    Form->eY2->setText(QString::number(Found.Bottom));
+}
+
+void TKadrel_Crop::iSaveBmpClick() {
+    SaveScreenshot(this, Grab, Bitmap);
+}
+
+void TKadrel_Crop::iSavePngClick() {
+    SaveScreenshot(this, Grab, Png);
+}
