@@ -7,6 +7,7 @@
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
 #include "platform/hints.h"
+#include "platform/key_preview.h"
 #include "platform/picture_controls.h"
 
 #include <QApplication>
@@ -110,6 +111,10 @@ void TKadrel_Main::ConnectHandlers() {
     ConnectHandler(Form->bVideo, &ImageButton::clicked, this, &TKadrel_Main::bVideoClick);
     ConnectHandler(Form->bAuto, &ImageButton::clicked, this, &TKadrel_Main::bAutoClick);
     ConnectHandler(Form->bAbout, &ImageButton::clicked, this, &TKadrel_Main::bAboutClick);
+    ConnectHandler(Form->bPreview, &ImageButton::clicked, this, &TKadrel_Main::bPreviewClick);
+    ConnectHandler(Form->bSave, &ImageButton::clicked, this, &TKadrel_Main::bSaveClick);
+    ConnectHandler(Form->bHelp, &ImageButton::clicked, this, &TKadrel_Main::bHelpClick);
+    new KeyPreview(this, [this](KeyStroke& Stroke) { return OnKey(Stroke); });
     ConnectHandler(Form->cFreq, &CloseUpComboBox::closedUp, this, &TKadrel_Main::cFreqCloseUp);
     ConnectHandler(Form->cMpX, &QComboBox::activated, this, &TKadrel_Main::cMpSelect);
     ConnectHandler(Form->cMpY, &QComboBox::activated, this, &TKadrel_Main::cMpSelect);

@@ -13,7 +13,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class HintFilter;
-class KeyPreview;
+struct KeyStroke;
 
 namespace Ui {
 class TKadrel_Main;
@@ -106,6 +106,13 @@ private:
     // Actions and keys (main_commands.cpp).
     void bAutoClick();
     void bAboutClick();
+    void bPreviewClick();
+    void bSaveClick();
+    void bHelpClick();
+    void StepCandidate(int Step);
+    bool OnKey(KeyStroke& Stroke);
+    bool FormKeyDown(const KeyStroke& Stroke);
+    bool FormKeyPress(QChar& Key);
 
     std::unique_ptr<Ui::TKadrel_Main> Form;
     HintFilter* Hints;

@@ -1,5 +1,8 @@
 #include "platform/desktop.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -54,16 +57,15 @@ public:
         return run(Parent, Request, QFileDialog::AcceptSave);
     }
 
-    bool openDocument(const QString& Path, QString& ErrorText) override {
-        if (!QFileInfo::exists(Path)) {
-            ErrorText = QStringLiteral("The system cannot find the file specified.");
-            return false;
-        }
+    DocumentOpening openDocument(const QString& Path) override {
+        if (!QFileInfo::exists(Path))
+            return {false, QString::fromLocal8Bit(std::strerror(ENOENT)), false};
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(Path)))
-            return true;
-        ErrorText = QStringLiteral("No application is associated with the specified file for "
-                                   "this operation.");
-        return false;
+            return {true, {}, false};
+        return {false,
+                QStringLiteral("No application is associated with the specified file for this "
+                               "operation."),
+                true};
     }
 
 private:

@@ -35,6 +35,12 @@ struct FileDialogResult {
     int FilterIndex = 1;
 };
 
+struct DocumentOpening {
+    bool Opened = false;
+    QString ErrorText;          // the system's text for the cause of a failure
+    bool NoApplication = false; // no program is registered for the file's type
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -49,9 +55,8 @@ public:
     virtual void popupMenu(QMenu& Menu, const QPoint& GlobalPos) = 0;
     virtual FileDialogResult openFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
     virtual FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
-    // Opens a document with the program the desktop associates with it;
-    // on failure returns false and fills ErrorText with the system's text.
-    virtual bool openDocument(const QString& Path, QString& ErrorText) = 0;
+    // Opens a document with the program the desktop associates with it.
+    virtual DocumentOpening openDocument(const QString& Path) = 0;
 };
 
 // The desktop in use: the real widgets unless a test installed its own.

@@ -37,8 +37,7 @@ public:
     std::deque<QString> MenuChoices;
     std::deque<FileDialogResult> FileDialogAnswers;
     std::deque<MessageAnswer> MessageAnswers;
-    bool OpenDocumentSucceeds = true;
-    QString OpenDocumentError;
+    DocumentOpening OpenDocumentAnswer{true, {}, false};
 
     void beep() override { ++Beeps; }
     void showError(const QString& Text) override { Errors << Text; }
@@ -78,10 +77,9 @@ public:
     FileDialogResult saveFileDialog(QWidget*, const FileDialogRequest&) override {
         return nextFile();
     }
-    bool openDocument(const QString& Path, QString& ErrorText) override {
+    DocumentOpening openDocument(const QString& Path) override {
         OpenedDocuments << Path;
-        ErrorText = OpenDocumentError;
-        return OpenDocumentSucceeds;
+        return OpenDocumentAnswer;
     }
 
 private:
