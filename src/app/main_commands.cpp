@@ -3,7 +3,7 @@
 #include "ui_main_window.h"
 
 #include "app/about_window.h"
-#include "core/ini_func.h"
+#include "core/app_paths.h"
 #include "framesize/resolution_window.h"
 #include "output/save_window.h"
 #include "output/view_window.h"
@@ -52,7 +52,7 @@ void TKadrel_Main::bHelpClick() {
 
 void TKadrel_Main::Help() {
     const DocumentOpening Result =
-        desktop().openDocument(GetAppDir() + QStringLiteral("kadrel.pdf"));
+        desktop().openDocument(ManualPath());
     if (Result.Opened)
         return;
     QString Text =

@@ -2,7 +2,7 @@
 
 #include "ui_crop_window.h"
 
-#include "core/ini_func.h"
+#include "core/app_paths.h"
 #include "core/main_window_access.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
@@ -97,7 +97,7 @@ void TKadrel_Crop::ConnectHandlers() {
 // The start picture: "preview.bmp" beside the program when there is one and
 // it loads, else the placeholder.
 void TKadrel_Crop::FormCreate() {
-    const QString Path = GetAppDir() + QStringLiteral("preview.bmp");
+    const QString Path = StartPicturePath();
     bool Loaded = false;
     if (QFileInfo::exists(Path)) {
         try {

@@ -1,0 +1,49 @@
+#include "core/app_paths.h"
+
+#include "core/ini_func.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString SettingsName = QStringLiteral("kadrel2.ini");
+
+// The first of the paths that exists, else the first.
+QString FirstExisting(const QString& First, const QString& Second) {
+    return QFileInfo::exists(First) || !QFileInfo::exists(Second) ? First : Second;
+}
+
+} // namespace
+
+QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDirHasSettings,
+                          const QString& XdgConfigHome, const QString& Home) {
+    if (AppDirWritable || AppDirHasSettings)
+        return AppDir;
+    const QString Base =
+        XdgConfigHome.isEmpty() ? QDir(Home).filePath(QStringLiteral(".config")) : XdgConfigHome;
+    return QDir(Base).filePath(QStringLiteral("kadrel")) + QLatin1Char('/');
+}
+
+QString SettingsFolder() {
+    const QString AppDir = GetAppDir();
+    const QFileInfo Folder(AppDir);
+    return SettingsFolderFor(AppDir, Folder.isDir() && Folder.isWritable(),
+                             QFileInfo::exists(AppDir + SettingsName),
+                             qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+}
+
+QString SettingsFilePath() {
+    return SettingsFolder() + SettingsName;
+}
+
+QString ManualPath() {
+    const QString Name = QStringLiteral("kadrel.pdf");
+    return FirstExisting(GetAppDir() + Name,
+                         QDir::cleanPath(GetAppDir() + QStringLiteral("../share/doc/kadrel/") + Name));
+}
+
+QString StartPicturePath() {
+    const QString Name = QStringLiteral("preview.bmp");
+    return FirstExisting(GetAppDir() + Name, SettingsFolder() + Name);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Where Kadrel keeps and finds its files. A copy run from a folder of its own
+// keeps everything there (portable): the settings file when that folder is
+// writable or already holds kadrel2.ini, the manual and the start picture
+// when they lie beside the program. An installed copy, whose folder the user
+// cannot write, keeps its settings in the user's configuration folder and
+// finds the manual in the installed documentation folder.
+
+// The folder of the settings file, with a trailing "/": AppDir when it is
+// writable or holds the settings file, else "kadrel/" in XdgConfigHome, or in
+// Home's ".config" when XdgConfigHome is empty.
+QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDirHasSettings,
+                          const QString& XdgConfigHome, const QString& Home);
+
+// The same for this program: the executable's folder (GetAppDir), the
+// environment's XDG_CONFIG_HOME and the user's home folder.
+QString SettingsFolder();
+// The settings file kadrel2.ini.
+QString SettingsFilePath();
+// The manual kadrel.pdf: beside the executable when it is there, else in the
+// installed documentation folder (share/doc/kadrel beside bin/). Where it is
+// in neither, the path beside the executable, which the help reports missing.
+QString ManualPath();
+// The crop window's optional start picture preview.bmp: beside the
+// executable when it is there, else in the settings folder.
+QString StartPicturePath();
