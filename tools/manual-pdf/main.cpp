@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -53,9 +54,15 @@ int main(int argc, char* argv[]) {
             QUrl::fromLocalFile(QFileInfo(Input).absolutePath() + QLatin1Char('/')));
         Document.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
         Pdf.Attach(Document);
+        Document.setUndoRedoEnabled(false);
         Document.setMarkdown(QString::fromUtf8(Source.readAll()));
+        // One edit for all restyling, so the pages are laid out once after it
+        // rather than after every change.
+        QTextCursor Edit(&Document);
+        Edit.beginEditBlock();
         InsertContents(Document);
         StyleManual(Document);
+        Edit.endEditBlock();
         Pdf.Write(Document, TitleOf(Document, QFileInfo(Input).completeBaseName()));
     } catch (const std::exception& Error) {
         return Fail(QString::fromUtf8(Error.what()));

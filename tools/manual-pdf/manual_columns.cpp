@@ -14,18 +14,27 @@
 
 namespace {
 
+// Room at the sides of the text no wider than this wraps a line that just
+// fits, in 96-dpi pixels.
+constexpr qreal Slack = 6;
+
 // The width of a picture in a cell: its own size in 96-dpi pixels, which the
 // layout scales for the device.
 qreal PictureWidth(const QTextDocument& Document, const QTextImageFormat& Picture, qreal Scale) {
     if (Picture.width() > 0)
         return Picture.width() * Scale;
     const QVariant Resource = Document.resource(QTextDocument::ImageResource, Picture.name());
-    const QImage Image = Resource.value<QImage>();
-    return (Image.isNull() ? QPixmap(Resource.value<QPixmap>()).width() : Image.width()) * Scale;
+    QImage Image = Resource.value<QImage>();
+    if (Image.isNull())
+        Image = Resource.value<QPixmap>().toImage();
+    if (Image.isNull())
+        Image = QImage::fromData(Resource.toByteArray());
+    return Image.width() * Scale;
 }
 
-// The width a cell's text takes on one line, in the layout's units.
-qreal TextWidth(const QTextTableCell& Cell, qreal Scale) {
+// The width a cell's content takes on one line, with the cell's padding and
+// rule, in the layout's units.
+qreal CellWidth(const QTextTableCell& Cell, qreal Border, qreal Scale) {
     const QTextDocument& Document = *Cell.firstCursorPosition().document();
     const QPaintDevice* Device = Document.documentLayout()->paintDevice();
     qreal Widest = 0;
@@ -41,7 +50,8 @@ qreal TextWidth(const QTextTableCell& Cell, qreal Scale) {
         }
         Widest = std::max(Widest, Width);
     }
-    return Widest;
+    const QTextTableCellFormat Format = Cell.format().toTableCellFormat();
+    return Widest + (Format.leftPadding() + Format.rightPadding() + Border + Slack) * Scale;
 }
 
 } // namespace
@@ -53,18 +63,16 @@ void FitColumns(QTextTable& Table) {
     const qreal Available = Document.pageSize().width();
     if (Columns == 0 || Available <= 0)
         return;
-    // Cell padding and rules, which the layout scales from 96-dpi pixels,
-    // and a little slack so that rounding never wraps a line that just fits.
+    // Padding and rules are 96-dpi pixels, which the layout scales.
     const qreal Scale = (Device ? Device->logicalDpiX() : 96) / 96.0;
     const QTextTableFormat Format = Table.format();
-    const qreal Extra = (2 * 6 + Format.border() + 6) * Scale;
 
     std::vector<qreal> Need(static_cast<size_t>(Columns), 0);
     for (int Row = 0; Row < Table.rows(); ++Row)
         for (int Column = 0; Column < Columns; ++Column)
             Need[static_cast<size_t>(Column)] =
                 std::max(Need[static_cast<size_t>(Column)],
-                         TextWidth(Table.cellAt(Row, Column), Scale) + Extra);
+                         CellWidth(Table.cellAt(Row, Column), Format.border(), Scale));
 
     // Columns that fit a fair share keep what they need; the others share
     // what is left in proportion to their need.
@@ -74,8 +82,12 @@ void FitColumns(QTextTable& Table) {
         const qreal Fair = Available / Columns;
         qreal Left = Available;
         qreal LongNeed = 0;
-        for (const qreal N : Need)
-            N <= Fair ? Left -= N : LongNeed += N;
+        for (const qreal N : Need) {
+            if (N <= Fair)
+                Left -= N;
+            else
+                LongNeed += N;
+        }
         for (qreal& W : Width)
             if (W > Fair)
                 W = W / LongNeed * Left;

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,14 +115,20 @@ void NumberContents(QTextDocument& Document) {
     QTextTable* Table = FindContentsTable(Document);
     if (!Table)
         return;
-    for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
-        const QTextBlockFormat Format = Block.blockFormat();
-        if (!Format.hasProperty(ContentsRowProperty))
-            continue;
-        const int Page = PageOf(Block) + 1;
-        const QTextTableCell Cell = Table->cellAt(Format.intProperty(ContentsRowProperty), 1);
+    // All pages are read before any number is written: the numbers take no
+    // more room than the placeholders, so writing them moves nothing.
+    std::vector<std::pair<int, int>> RowPages;
+    for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
+        if (const QTextBlockFormat Format = Block.blockFormat();
+            Format.hasProperty(ContentsRowProperty))
+            RowPages.emplace_back(Format.intProperty(ContentsRowProperty), PageOf(Block) + 1);
+    QTextCursor Edit(&Document);
+    Edit.beginEditBlock();
+    for (const auto& [Row, Page] : RowPages) {
+        const QTextTableCell Cell = Table->cellAt(Row, 1);
         QTextCursor Cursor = Cell.firstCursorPosition();
         Cursor.setPosition(Cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
         Cursor.insertText(QString::number(Page));
     }
+    Edit.endEditBlock();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QTextDocument;
+class QTextTable;
 
 // A contents list in place of a paragraph that reads exactly "[TOC]": a
 // "Contents" heading and one row for every level-1 and level-2 heading after
@@ -12,5 +13,4 @@ void InsertContents(QTextDocument& Document);
 void NumberContents(QTextDocument& Document);
 
 // Whether a table is the contents list, which keeps its own plain look.
-class QTextTable;
 bool IsContentsTable(const QTextTable& Table);

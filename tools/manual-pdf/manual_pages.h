@@ -10,7 +10,7 @@ int PageOf(const QTextBlock& Block);
 
 // Pushes every heading that would end a page, or stand with less than
 // KeepLines body lines of room below it (or the whole of its section when that
-// is shorter), to the top of the next page, so a heading always stands
-// with the text it introduces. Headings are taken in
-// order, each after the layout has settled from the moves before it.
+// is shorter), to the top of the next page, so a heading always stands with
+// the text it introduces. Headings are taken in order, each after the layout
+// has settled from the moves before it.
 void KeepHeadingsWithText(QTextDocument& Document, int KeepLines);

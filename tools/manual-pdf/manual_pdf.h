@@ -16,8 +16,9 @@ public:
     // Throws std::runtime_error when the file cannot be created.
     explicit ManualPdf(const QString& PdfPath);
 
-    // Lays Document out for these pages. Call it before styling the
-    // document, whose lengths are then taken in this file's units.
+    // Lays Document out for these pages: their text area, and the fonts as
+    // this file measures them. Call it before styling the document, whose
+    // column widths are fitted to those measures.
     void Attach(QTextDocument& Document);
     // Paginates the attached Document, numbers its contents list, and writes
     // the file. Returns the number of pages; throws std::runtime_error when
