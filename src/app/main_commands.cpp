@@ -51,8 +51,7 @@ void TKadrel_Main::bHelpClick() {
 }
 
 void TKadrel_Main::Help() {
-    const DocumentOpening Result =
-        desktop().openDocument(ManualPath());
+    const DocumentOpening Result = desktop().openDocument(ManualPath());
     if (Result.Opened)
         return;
     QString Text =

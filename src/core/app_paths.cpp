@@ -39,8 +39,9 @@ QString SettingsFilePath() {
 
 QString ManualPath() {
     const QString Name = QStringLiteral("kadrel.pdf");
-    return FirstExisting(GetAppDir() + Name,
-                         QDir::cleanPath(GetAppDir() + QStringLiteral("../share/doc/kadrel/") + Name));
+    return FirstExisting(
+        GetAppDir() + Name,
+        QDir::cleanPath(GetAppDir() + QStringLiteral("../share/doc/kadrel/") + Name));
 }
 
 QString StartPicturePath() {

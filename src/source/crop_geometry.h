@@ -7,7 +7,6 @@
 // The crop window's arithmetic: the display aspect ratio of a cropped
 // picture and the rule that keeps at least one pixel between two margins.
 
-
 struct CropFrame {
     double AspX = 4; // display aspect of the whole source frame, AspX : AspY
     double AspY = 3;

@@ -2,8 +2,8 @@
 
 #include "ui_options_window.h"
 
-#include "core/ini_func.h"
 #include "core/errors.h"
+#include "core/ini_func.h"
 #include "scripted_desktop.h"
 
 #include <QApplication>

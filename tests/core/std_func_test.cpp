@@ -1,5 +1,5 @@
-#include "core/std_func.h"
 #include "core/errors.h"
+#include "core/std_func.h"
 #include "qt_printers.h"
 
 #include <QLocale>
