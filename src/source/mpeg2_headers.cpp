@@ -8,6 +8,7 @@ constexpr uint8_t SequenceHeaderCode = 0xB3;
 constexpr uint8_t ExtensionStart = 0xB5;
 constexpr uint8_t GopStart = 0xB8;
 constexpr int SequenceExtensionId = 1;
+constexpr int PictureCodingExtensionId = 8;
 
 // Position of the next start code prefix 00 00 01 at or after From, or Size.
 size_t NextStartCode(const uint8_t* Data, size_t Size, size_t From) {
@@ -25,6 +26,21 @@ constexpr int RateTable[9][2] = {{0, 1},  {24000, 1001}, {24, 1},       {25, 1},
 constexpr double Mpeg1SampleHeight[15] = {0,      1.0,    0.6735, 0.7031, 0.7615,
                                           0.8055, 0.8437, 0.8935, 0.9157, 0.9815,
                                           1.0255, 1.0695, 1.0950, 1.1575, 1.2015};
+
+// The picture coding extension right after the picture header at From, when there is one:
+// 4 bits id, four 4-bit f_codes, 2 bits intra_dc_precision, 2 bits picture_structure, then
+// top_field_first and five flags, repeat_first_field.
+void ReadPictureCodingExtension(const uint8_t* Data, size_t Size, size_t From,
+                                TPictureStart& Picture) {
+    const size_t Ext = NextStartCode(Data, Size, From);
+    if (Ext + 8 > Size || Data[Ext + 3] != ExtensionStart ||
+        (Data[Ext + 4] >> 4) != PictureCodingExtensionId)
+        return;
+    const uint8_t* E = Data + Ext + 4;
+    Picture.Structure = E[2] & 0x03;
+    Picture.TopFieldFirst = (E[3] >> 7) & 0x01;
+    Picture.RepeatFirstField = (E[3] >> 1) & 0x01;
+}
 
 } // namespace
 
@@ -58,6 +74,7 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Head
         if ((E[0] >> 4) != SequenceExtensionId)
             continue;
         Header.Mpeg2 = true;
+        Header.Progressive = (E[1] >> 3) & 0x01;
         // horizontal and vertical size extensions: 2 bits each
         Header.Width |= (((E[1] & 0x01) << 1) | (E[2] >> 7)) << 12;
         Header.Height |= ((E[2] >> 5) & 0x03) << 12;
@@ -111,6 +128,7 @@ bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture)
             Picture.TemporalReference = (Data[At + 4] << 2) | (Data[At + 5] >> 6);
             Picture.Bare = At == 0;
             Picture.CodingType = (Data[At + 5] >> 3) & 0x07;
+            ReadPictureCodingExtension(Data, Size, At + 4, Picture);
             return Picture.CodingType != 0;
         }
         if (Code <= LastSliceStart)
@@ -122,4 +140,12 @@ bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture)
 int PictureCodingType(const uint8_t* Data, size_t Size) {
     TPictureStart Picture;
     return ParsePictureStart(Data, Size, Picture) ? Picture.CodingType : 0;
+}
+
+int PictureFields(const TPictureStart& Picture, bool ProgressiveSequence) {
+    if (Picture.Structure != 3 || !Picture.RepeatFirstField)
+        return 2;
+    if (ProgressiveSequence)
+        return Picture.TopFieldFirst ? 6 : 4;
+    return 3;
 }
