@@ -192,6 +192,7 @@ public:
 
     bool Seek(int64_t Position) override {
         Allowance = -1;
+        Blocked = false;
         Next = std::lower_bound(Index.Pictures.begin(), Index.Pictures.end(), Position,
                                 [](const TEsPicture& P, int64_t To) { return P.Position < To; }) -
                Index.Pictures.begin();
@@ -202,7 +203,11 @@ public:
         if (Next >= Index.Pictures.size())
             return false;
         const TEsPicture& Picture = Index.Pictures[Next];
-        if (Granted(Picture.Size) < Picture.Size || av_new_packet(Packet, Picture.Size) < 0)
+        if (Granted(Picture.Size) < Picture.Size) {
+            Blocked = true;
+            return false;
+        }
+        if (av_new_packet(Packet, Picture.Size) < 0)
             return false;
         if (!File.seek(Picture.Position) ||
             File.read(reinterpret_cast<char*>(Packet->data), Picture.Size) != Picture.Size) {

@@ -12,7 +12,7 @@
 // trust, from its bare stamped pictures, from counting on from the GOP before, or from a
 // stamp on its headed first picture. Within the GOP a picture is shown once every picture of
 // a lower temporal reference has had its fields: two for a frame, three for a soft-telecined
-// picture with a repeated field.
+// picture with a repeated field; a picture with a bare stamp is shown at its stamp.
 
 #include <cstdint>
 #include <vector>

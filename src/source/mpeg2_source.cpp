@@ -95,6 +95,7 @@ public:
 
     bool Seek(int64_t Position) override {
         Allowance = -1;
+        Blocked = false;
         Io->error = 0;
         return av_seek_frame(Format, -1, Position, AVSEEK_FLAG_BYTE) >= 0;
     }
@@ -141,7 +142,11 @@ private:
     static int ReadFile(void* Opaque, uint8_t* Buffer, int Size) {
         auto* Self = static_cast<TProgramSource*>(Opaque);
         const int64_t Wanted = Self->Granted(Size);
-        const int64_t Got = Wanted > 0 ? Self->File.read(reinterpret_cast<char*>(Buffer), Wanted) : 0;
+        if (Wanted <= 0) {
+            Self->Blocked = true;
+            return AVERROR_EOF;
+        }
+        const int64_t Got = Self->File.read(reinterpret_cast<char*>(Buffer), Wanted);
         if (Got <= 0)
             return AVERROR_EOF;
         Self->Count(Got);

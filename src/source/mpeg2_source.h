@@ -37,6 +37,9 @@ public:
     virtual bool Read(AVPacket* Packet) = 0;
     // Reading may go on for Bytes more bytes of any kind; negative: without bound.
     void Allow(int64_t Bytes) { Allowance = Bytes; }
+    // The allowance stopped a read of the file. The reader then stands at an end of its own
+    // making: only a Seek sets it going again.
+    bool Starved() const { return Blocked; }
     // The byte position reading stands at.
     virtual int64_t Tell() const = 0;
     // Every byte read from the file since it was opened.
@@ -58,6 +61,7 @@ protected:
     int TbNum = 1, TbDen = 90000;
     bool HasIndex = false;
     int64_t Allowance = -1;
+    bool Blocked = false;
     int64_t TotalRead = 0;
 };
 

@@ -304,15 +304,26 @@ bool TMPEG2Stream::FindKeyFor(int64_t Target, int64_t Below, TKeyPicture& Key) {
 
 bool TMPEG2Stream::FindKeyPicture(int64_t From, TKeyPicture& Key) {
     // The next I-picture with a time stamp after From, within a bounded read: audio or
-    // garbage where the video has ended fails the probe after ProbeBytes.
+    // garbage where the video has ended fails the probe after ProbeBytes. Should the bound
+    // have stopped the reader's look ahead, the same I-picture is read again with room to
+    // spare, so that decoding can go on from there.
+    if (!ReadKeyPicture(From, ProbeBytes(), AV_NOPTS_VALUE, Key))
+        return false;
+    if (Source->Starved() && !ReadKeyPicture(From, ProbeBytes() + MaxGapBytes, Key.Pts, Key))
+        return false;
+    FF->PacketHeld = true; // the I-picture's packet goes to the decoder first
+    return true;
+}
+
+bool TMPEG2Stream::ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, TKeyPicture& Key) {
     if (!SeekSource(From))
         return false;
-    Source->Allow(ProbeBytes());
+    Source->Allow(Bound);
     while (ReadVideoPacket()) {
         const AVPacket* P = FF->Packet;
-        if (P->pts != AV_NOPTS_VALUE && PictureCodingType(P->data, P->size) == 1) {
+        if (P->pts != AV_NOPTS_VALUE && PictureCodingType(P->data, P->size) == 1 &&
+            (Pts == AV_NOPTS_VALUE || P->pts == Pts)) {
             Key = {From, P->pts};
-            FF->PacketHeld = true; // the I-picture's packet goes to the decoder first
             return true;
         }
     }

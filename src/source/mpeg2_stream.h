@@ -98,6 +98,7 @@ private:
     bool FindKeyFor(int64_t Target, int64_t Below, TKeyPicture& Key);
     bool SearchKeyPicture(int64_t Target, int64_t Below, TKeyPicture& Key);
     bool FindKeyPicture(int64_t From, TKeyPicture& Key);
+    bool ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, TKeyPicture& Key);
     bool FindStamp(int64_t From, int64_t& Pts);
     void StartDecoding(int64_t SyncField);
     int64_t ForwardLimit() const;

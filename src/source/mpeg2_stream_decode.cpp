@@ -52,13 +52,36 @@ bool TMPEG2Stream::ReadBatch() {
 }
 
 void TMPEG2Stream::SettleBatch() {
-    // Every picture gets the time stamp of its display time.
+    // Every picture gets the time stamp of its display time, GOP by GOP. A GOP begins at a GOP
+    // header, or where a temporal reference comes again: the header was lost with a damaged
+    // packet, and the pictures after it must not be counted as the GOP before.
     std::vector<TGopPicture> Pictures;
     std::vector<AVPacket*> Placed;
+    std::vector<bool> Seen;
+    auto Settle = [&] {
+        std::vector<int64_t> Fields;
+        const bool Known = Clock.Place(Pictures, Fields);
+        for (size_t I = 0; I < Placed.size(); ++I)
+            Placed[I]->pts = Known ? TimeOfField(Fields[I]) : AV_NOPTS_VALUE;
+        Pictures.clear();
+        Placed.clear();
+    };
     for (AVPacket* Queued : FF->Batch) {
         TPictureStart Start;
-        if (!ParsePictureStart(Queued->data, Queued->size, Start))
+        if (!ParsePictureStart(Queued->data, Queued->size, Start)) {
+            Queued->pts = AV_NOPTS_VALUE;
             continue;
+        }
+        const size_t Reference = static_cast<size_t>(Start.TemporalReference);
+        if (Start.GopHeader || (Reference < Seen.size() && Seen[Reference])) {
+            if (!Pictures.empty())
+                Settle();
+            Seen.clear();
+            Start.GopHeader = true;
+        }
+        if (Reference >= Seen.size())
+            Seen.resize(Reference + 1, false);
+        Seen[Reference] = true;
         TGopPicture Picture;
         Picture.TemporalReference = Start.TemporalReference;
         Picture.Fields = PictureFields(Start, StreamInfo.Progressive);
@@ -76,10 +99,7 @@ void TMPEG2Stream::SettleBatch() {
             LastKeyField = Picture.StampField;
         }
     }
-    std::vector<int64_t> Fields;
-    const bool Known = Clock.Place(Pictures, Fields);
-    for (size_t I = 0; I < Placed.size(); ++I)
-        Placed[I]->pts = Known ? TimeOfField(Fields[I]) : AV_NOPTS_VALUE;
+    Settle();
 }
 
 bool TMPEG2Stream::DecodeNext() {

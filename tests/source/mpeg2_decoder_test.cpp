@@ -2,6 +2,7 @@
 // seeking and skipping, the end of the stream, the duration scan's call sequence, decoders
 // side by side, the instance count and the error messages.
 
+#include "mpeg2_test_util.h"
 #include "qt_printers.h"
 #include "source/mpeg2_decoder.h"
 #include "test_video.h"
@@ -34,16 +35,9 @@ protected:
         WriteTestVideo(Path, Spec);
         return Path;
     }
-    // The number coded in the frame the decoder hands out, -1 for none or unreadable.
     static int Number(const TMPEG2Decoder& Decoder, const uint8_t* Frame,
                       const TTestVideoSpec& Spec) {
-        return Frame
-                   ? ReadFrameNumber(Frame, Decoder.FrameInfo.Width, Decoder.FrameInfo.Height, Spec)
-                   : -1;
-    }
-    // The crop window's frame number: time stamp since the base over the ticks per frame.
-    static uint32_t FrameOfTimeStamp(const TMPEG2Decoder& Decoder, uint32_t Base) {
-        return (Decoder.TimeStamp - Base) / static_cast<uint32_t>(Decoder.TicksPerFrame);
+        return CodeOf(Decoder, Frame, Spec);
     }
 
     QTemporaryDir Dir;
@@ -225,34 +219,6 @@ TEST_F(Mpeg2Decoder, SeekToAPositionGivesThePictureOfItsTimeStamp) {
     EXPECT_EQ(Decoder.GetPosition(), -300000);
 }
 
-namespace {
-
-struct TScan {
-    uint32_t Start = 0, Found = 0;
-    int Seeks = 0;
-    double Seconds = 0;
-};
-
-// The duration scan of the crop window, call for call: Open, then GetPosition and Seek at 100000,
-// 300000, ... bytes before the end until the time stamp differs; destroyed without Close.
-TScan ScanDuration(const QString& FileName) {
-    auto Decoder = std::make_unique<TMPEG2Decoder>();
-    Decoder->Open(FileName);
-    TScan Scan;
-    Scan.Start = Decoder->TimeStamp;
-    int64_t Back = 100000;
-    while (Decoder->TimeStamp == Scan.Start && Decoder->GetPosition() >= 0) {
-        Decoder->Seek(Decoder->FileSize - Back);
-        Back += 200000;
-        ++Scan.Seeks;
-    }
-    Scan.Found = Decoder->TimeStamp;
-    Scan.Seconds = static_cast<double>(Scan.Found - Scan.Start) / Decoder->TicksPerFrame /
-                   Decoder->FrameInfo.FrameRate;
-    return Scan;
-}
-
-} // namespace
 
 TEST_F(Mpeg2Decoder, DurationScanFindsATimeStampThatMatchesTheLength) {
     // A 10 s NTSC stream at a DVD-like constant bitrate, so the last 100000 bytes hold a
