@@ -160,7 +160,8 @@ void TMPEG2Stream::Convert() {
     // Whatever size a frame has, it is delivered in the size reported at open.
     FF->Scaler =
         sws_getCachedContext(FF->Scaler, F->width, F->height, static_cast<AVPixelFormat>(F->format),
-                             W, H, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                             W, H, AV_PIX_FMT_BGR24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                             nullptr, nullptr, nullptr);
     if (!FF->Scaler) {
         std::fill(Picture.begin(), Picture.end(), 0);
         return;
