@@ -19,9 +19,7 @@ constexpr uint8_t SequenceCode = 0xB3;
 constexpr uint8_t SequenceEndCode = 0xB7;
 constexpr uint8_t GopCode = 0xB8;
 // A picture's data never runs this far past one of its start codes: beyond lies no video.
-constexpr int64_t MaxSliceBytes = 1024 * 1024;
-// No picture this far after the last one: the video has ended, the rest is not scanned.
-constexpr int64_t MaxGapBytes = 4 * 1024 * 1024;
+constexpr int64_t MaxSliceBytes = 256 * 1024;
 // Enough bytes for any header with its extensions.
 constexpr size_t HeaderBytes = 256;
 
@@ -30,14 +28,22 @@ public:
     TScanner(const uint8_t* Data, size_t Size) : Data(Data), Size(Size) { Clock.StartAt(0); }
 
     TEsIndex Run() {
-        size_t At = Next(0);
-        for (; At < Size; At = Next(At + 3)) {
+        size_t At = 0;
+        for (;; At += 3) {
+            // A picture's data never runs more than MaxSliceBytes past one of its start codes,
+            // and the next picture comes within MaxGapBytes: beyond lies no video, which is
+            // not scanned.
+            const int64_t Limit = InPicture ? LastCode + MaxSliceBytes : LastEnd + MaxGapBytes;
+            At = Next(At, Limit);
+            if (At >= Size && InPicture && Limit < static_cast<int64_t>(Size)) {
+                EndPicture(Limit);
+                At = static_cast<size_t>(Limit);
+                continue;
+            }
+            if (At >= Size)
+                break;
             const uint8_t Code = Data[At + 3];
             const int64_t Position = static_cast<int64_t>(At);
-            if (InPicture && Position - LastCode > MaxSliceBytes)
-                EndPicture(LastCode + MaxSliceBytes);
-            if (!InPicture && Position - LastEnd > MaxGapBytes)
-                break;
             if (Code >= 0x01 && Code <= LastSliceCode) {
                 if (InPicture) {
                     InSlices = true;
@@ -59,15 +65,18 @@ public:
         if (InPicture)
             EndPicture(std::min<int64_t>(static_cast<int64_t>(Size), LastCode + MaxSliceBytes));
         PlaceGop();
-        Index.Scanned = static_cast<int64_t>(std::min(At, Size));
+        Index.Scanned = std::min<int64_t>(static_cast<int64_t>(Size),
+                                          std::max(LastCode, LastEnd) + MaxGapBytes);
         return std::move(Index);
     }
 
 private:
-    size_t Next(size_t From) const {
-        // Start codes 00 00 01: look for the 01, then at the two bytes before it.
-        for (size_t At = From + 2; At + 1 < Size;) {
-            const void* One = std::memchr(Data + At, 1, Size - 1 - At);
+    // The next start code 00 00 01 at or after From and before Limit, else Size.
+    size_t Next(size_t From, int64_t Limit) const {
+        const size_t End = std::min(Size, static_cast<size_t>(std::max<int64_t>(Limit, 0)) + 3);
+        // Look for the 01, then at the two bytes before it.
+        for (size_t At = From + 2; At + 1 < End;) {
+            const void* One = std::memchr(Data + At, 1, End - 1 - At);
             if (!One)
                 break;
             At = static_cast<const uint8_t*>(One) - Data;

@@ -65,7 +65,15 @@ public:
         if (Kind == "mpegvideo")
             return TKind::Elementary;
         // Program streams only: a PNG renamed .vob probes as an image and is no video here.
-        if (Kind != "mpeg" || avformat_find_stream_info(Format, nullptr) < 0)
+        if (Kind != "mpeg")
+            return TKind::Other;
+        // Not seekable while libavformat looks at the streams: it would otherwise read the
+        // end of the file for a duration, megabytes of it where audio or garbage follows the
+        // video. Only the start is looked at.
+        Io->seekable = 0;
+        const int Found = avformat_find_stream_info(Format, nullptr);
+        Io->seekable = AVIO_SEEKABLE_NORMAL;
+        if (Found < 0)
             return TKind::Other;
         // From here on only the time stamps the stream carries: libavformat's guesses for
         // pictures without one are off by a field after a seek. Those pictures get theirs
@@ -95,13 +103,18 @@ public:
 
     bool Seek(int64_t Position) override {
         Allowance = -1;
-        Blocked = false;
+        Blocked = EndSeen = false;
         Io->error = 0;
         return av_seek_frame(Format, -1, Position, AVSEEK_FLAG_BYTE) >= 0;
     }
 
     bool Read(AVPacket* Packet) override {
-        while (av_read_frame(Format, Packet) >= 0) {
+        // Once stopped, the demuxer gives at most the picture it had read up to there.
+        while (!Blocked || !EndSeen) {
+            if (av_read_frame(Format, Packet) < 0) {
+                EndSeen = true;
+                return false;
+            }
             if (Packet->stream_index == Video)
                 return true;
             av_packet_unref(Packet);
@@ -169,6 +182,7 @@ private:
     AVIOContext* Io = nullptr;
     AVFormatContext* Format = nullptr;
     int Video = -1;
+    bool EndSeen = false; // av_read_frame gave its end since the last Seek
 };
 
 // True when the file's first start code, after any zero bytes, is a video sequence header:
@@ -191,6 +205,8 @@ bool TMPEG2Source::KeyPictureAt(int64_t, int64_t, int64_t&, int64_t&) const {
 }
 
 int64_t TMPEG2Source::Granted(int64_t Wanted) const {
+    if (Blocked)
+        return 0; // stopped until the next Seek, whatever is allowed since
     return Allowance < 0 ? Wanted : std::min(Wanted, Allowance);
 }
 

@@ -15,6 +15,12 @@
 
 struct AVPacket;
 
+// Reading gives up after this many bytes of any kind without a video packet (or, where a seek
+// looks for a picture, without one): the video has ended, and audio or garbage after it costs
+// a bounded read, not a read to the end of the file. A DVD's multiplex carries video well
+// within every 2 MB (1.6 s at its highest rate).
+constexpr int64_t MaxGapBytes = 2 * 1024 * 1024;
+
 class TMPEG2Source {
 public:
     virtual ~TMPEG2Source() = default;

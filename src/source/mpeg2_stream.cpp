@@ -59,6 +59,7 @@ void TMPEG2Stream::Close() {
     Source.reset();
     StreamInfo = TMPEG2StreamInfo();
     FirstPts = FoundAt = CurrentPosition = GopBytes = LastKeyField = 0;
+    NoStampFrom = INT64_MAX;
     GopFrames = 15;
     NextIndex = 0;
     PastEnd = Synced = Drained = Converted = false;
@@ -160,9 +161,14 @@ bool TMPEG2Stream::ReadVideoPacket() {
 }
 
 bool TMPEG2Stream::FindStamp(int64_t From, int64_t& Pts) {
-    if (!SeekSource(From))
+    // Where a read found no picture up to the end of the file, or up to where an earlier one
+    // found none, the file holds none from there on: the duration scan, which seeks back from
+    // the end in small steps, then reads a tail of audio or garbage once, not once a step.
+    if (From >= NoStampFrom || !SeekSource(From))
         return false;
-    Source->Allow(MaxGapBytes);
+    const int64_t Left = NoStampFrom - From;
+    const int64_t Bound = Left > MaxGapBytes ? MaxGapBytes : Left + MinSearchSpan;
+    Source->Allow(Bound);
     while (ReadVideoPacket()) {
         const AVPacket* P = FF->Packet;
         if (P->pts != AV_NOPTS_VALUE && PictureCodingType(P->data, P->size) != 0) {
@@ -170,6 +176,8 @@ bool TMPEG2Stream::FindStamp(int64_t From, int64_t& Pts) {
             return true;
         }
     }
+    if (!Source->Starved() || From + Bound >= NoStampFrom)
+        NoStampFrom = From;
     return false;
 }
 

@@ -124,6 +124,7 @@ private:
     int64_t GopFrames = 15;    // longest distance between I-pictures seen, in frames
     int64_t GopBytes = 0;      // longest byte distance between GOP starts seen
     int64_t LastKeyField = 0;  // display time of the last I-picture read
+    int64_t NoStampFrom = INT64_MAX; // no picture with a time stamp from this byte on
     bool DecodeEverything = false;
 
     // The frame the next ReadFrame delivers, and whether a seek found nothing.

@@ -13,11 +13,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-// Reading gives up after this many bytes of any kind without a video packet (or, when a seek
-// looks for a picture, without one): the video has ended, and audio or garbage after it costs
-// a bounded read, not a read to the end of the file.
-constexpr int64_t MaxGapBytes = 4 * 1024 * 1024;
-
 // The first frame whose time (2 fields a frame) is at or after the field: the frame at which
 // a picture shown from that field is first due.
 inline int64_t FrameOfField(int64_t Field) {

@@ -263,3 +263,52 @@ TEST_F(Mpeg2Fixture, LostSectorsGiveTheSameFramesStepByStepAndByGoingThere) {
             EXPECT_LE(Stepped[K - 1], static_cast<int>(K)) << "seed " << Seed;
     }
 }
+
+namespace {
+
+enum class TTail { Garbage, Audio };
+
+} // namespace
+
+TEST_F(Mpeg2Fixture, ATailWithoutVideoCostsABoundedReadPerGoTo) {
+    // A capture with garbage after its video, a VOB whose sound goes on long after it, and a
+    // bare stream with garbage after it: about 2 MB of video, more than 20 MB of tail.
+    struct {
+        TTail Tail;
+        TTestContainer Container;
+    } const Cases[] = {{TTail::Garbage, TTestContainer::Program},
+                       {TTail::Audio, TTestContainer::Program},
+                       {TTail::Garbage, TTestContainer::Elementary}};
+    constexpr int64_t FewMegabytes = 5 * 1024 * 1024;
+    for (const auto& Case : Cases) {
+        TTestVideoSpec Spec = SmallSpec(250);
+        Spec.Container = Case.Container;
+        Spec.BitRateKbit = 1500; // 10 s
+        const QString Path = Make("tail.mpg", Spec);
+        const qint64 Video = QFile(Path).size();
+        if (Case.Tail == TTail::Garbage)
+            AppendRandomBytes(Path, 24 * 1024 * 1024);
+        else
+            AppendAudioPacks(Path, 900);
+        const qint64 Tail = QFile(Path).size() - Video;
+        ASSERT_GT(Tail, 20 * 1024 * 1024);
+        ExpectFrames(Path, Spec, Identity(Spec.Frames));
+        // Each go-to on a decoder of its own, which knows nothing of the tail yet.
+        for (const int Frame : {125, 250, 251, 100000}) {
+            TMPEG2Decoder Decoder;
+            Decoder.Open(Path);
+            const int64_t Opened = Decoder.BytesRead();
+            EXPECT_LT(Opened, Video + FewMegabytes);
+            EXPECT_EQ(CodeOf(Decoder, GoToFrame(Decoder, Frame), Spec),
+                      Frame <= Spec.Frames ? Frame : -1);
+            EXPECT_LT(Decoder.BytesRead() - Opened, FewMegabytes)
+                << "frame " << Frame << " of " << Path.toStdString();
+        }
+        // The duration scan steps back from the end 200000 bytes at a time through the tail,
+        // reading it about once (with some overlap at each step), not megabytes a step.
+        std::unique_ptr<TMPEG2Decoder> Scanned;
+        ScanDuration(Path, &Scanned);
+        EXPECT_LT(Scanned->BytesRead(), 2 * (Video + Tail));
+        ExpectDuration(Path, Spec, 10);
+    }
+}
