@@ -67,13 +67,15 @@ public:
         // Program streams only: a PNG renamed .vob probes as an image and is no video here.
         if (Kind != "mpeg")
             return TKind::Other;
-        // Not seekable while libavformat looks at the streams: it would otherwise read the
-        // end of the file for a duration, megabytes of it where audio or garbage follows the
-        // video. Only the start is looked at.
+        // Only the start is looked at while libavformat finds the streams: not seekable, or
+        // it would read the end of the file for a duration, megabytes of it where audio or
+        // garbage follows the video; and bounded, or a short video followed by garbage would
+        // be read to its end.
         Io->seekable = 0;
+        Allow(Format->probesize + MaxGapBytes);
         const int Found = avformat_find_stream_info(Format, nullptr);
         Io->seekable = AVIO_SEEKABLE_NORMAL;
-        if (Found < 0)
+        if (Found < 0 || !Seek(0))
             return TKind::Other;
         // From here on only the time stamps the stream carries: libavformat's guesses for
         // pictures without one are off by a field after a seek. Those pictures get theirs
