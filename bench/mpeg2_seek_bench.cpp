@@ -72,8 +72,9 @@ QString Generated(const QString& Name, const std::function<void(const QString&)>
 }
 
 const QString& LongStream(TKind Kind = Program) {
-    static const QString Vob = Generated(QStringLiteral("long-352x288-25-open12-50100.vob"),
-                                         [](const QString& File) { WriteTestVideo(File, LongSpec()); });
+    static const QString Vob =
+        Generated(QStringLiteral("long-352x288-25-open12-50100.vob"),
+                  [](const QString& File) { WriteTestVideo(File, LongSpec()); });
     static const QString M2v =
         Generated(QStringLiteral("long-352x288-25-open12-50100.m2v"), [](const QString& File) {
             TTestVideoSpec Spec = LongSpec();
@@ -194,8 +195,15 @@ void FfprobePackets(benchmark::State& State) {
         State.SkipWithError("no ffprobe on the PATH (see bench/README.md)");
         return;
     }
-    const QStringList Arguments = {"-v", "error", "-count_packets", "-select_streams", "v:0",
-                                   "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0",
+    const QStringList Arguments = {"-v",
+                                   "error",
+                                   "-count_packets",
+                                   "-select_streams",
+                                   "v:0",
+                                   "-show_entries",
+                                   "stream=nb_read_packets",
+                                   "-of",
+                                   "csv=p=0",
                                    LongStream(Elementary)};
     for (auto _ : State) {
         QProcess Process;

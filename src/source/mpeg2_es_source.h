@@ -20,7 +20,7 @@ struct TEsPicture {
 };
 
 struct TEsIndex {
-    TSequenceHeader Header; // the first sequence header; zeros when there is none
+    TSequenceHeader Header;           // the first sequence header; zeros when there is none
     std::vector<TEsPicture> Pictures; // in coded order
     int64_t Scanned = 0;              // bytes looked at
 };

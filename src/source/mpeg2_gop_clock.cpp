@@ -75,9 +75,9 @@ bool TGopClock::Place(const std::vector<TGopPicture>& Pictures, std::vector<int6
     }
     // A bare stamp is certain for its own picture, whatever the GOP's other pictures say.
     for (const TGopPicture& Picture : Pictures)
-        Fields.push_back(Picture.Bare && Picture.Stamped
-                             ? Picture.StampField
-                             : GopStart + Offset(std::clamp(Picture.TemporalReference, 0,
-                                                            MaxReferences - 1)));
+        Fields.push_back(
+            Picture.Bare && Picture.Stamped
+                ? Picture.StampField
+                : GopStart + Offset(std::clamp(Picture.TemporalReference, 0, MaxReferences - 1)));
     return true;
 }

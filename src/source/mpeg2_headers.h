@@ -2,9 +2,9 @@
 
 // Reading the few MPEG-1/2 video headers the decoder needs from the bytes themselves (ISO/IEC
 // 13818-2, 6.2.2 and 6.2.3): the sequence header's size, aspect and frame-rate codes, and a
-// picture's coding type, place in its GOP and display duration. FFmpeg knows them too, but not in the form the callers want: the
-// display aspect as the stream codes it (16:9 is 1.7778, whatever the sample aspect), and
-// whether a demuxed packet starts an I-picture before anything is decoded.
+// picture's coding type, place in its GOP and display duration. FFmpeg knows them too, but not in
+// the form the callers want: the display aspect as the stream codes it (16:9 is 1.7778, whatever
+// the sample aspect), and whether a demuxed packet starts an I-picture before anything is decoded.
 
 #include <cstddef>
 #include <cstdint>

@@ -48,9 +48,9 @@ public:
             return TKind::Other;
         FileSize = File.size();
         auto* Buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
-        Io = Buffer ? avio_alloc_context(Buffer, IoBufferSize, 0, this, &ReadFile, nullptr,
-                                         &SeekFile)
-                    : nullptr;
+        Io = Buffer
+                 ? avio_alloc_context(Buffer, IoBufferSize, 0, this, &ReadFile, nullptr, &SeekFile)
+                 : nullptr;
         Format = Io ? avformat_alloc_context() : nullptr;
         if (!Format) {
             av_free(Buffer);
@@ -131,8 +131,8 @@ private:
     // the first packets; failing both, what libavformat guessed.
     void ReadHeader(const AVStream& Stream) {
         const AVCodecParameters* Par = Stream.codecpar;
-        bool Have =
-            Par->extradata && ParseSequenceHeader(Par->extradata, Par->extradata_size, SequenceHeader);
+        bool Have = Par->extradata &&
+                    ParseSequenceHeader(Par->extradata, Par->extradata_size, SequenceHeader);
         if (!Have && Seek(0)) {
             AVPacket* Packet = av_packet_alloc();
             for (int I = 0; Packet && I < 64 && !Have && Read(Packet); ++I) {

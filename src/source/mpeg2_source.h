@@ -54,8 +54,7 @@ public:
     // Where the source knows it without reading (an index): the byte position and time stamp
     // of the last I-picture before byte Below that is shown at or before the time stamp Pts.
     // False: the caller searches.
-    virtual bool KeyPictureAt(int64_t Pts, int64_t Below, int64_t& Position,
-                              int64_t& KeyPts) const;
+    virtual bool KeyPictureAt(int64_t Pts, int64_t Below, int64_t& Position, int64_t& KeyPts) const;
 
 protected:
     // How many of Wanted bytes the allowance lets be read, and the count of those read.

@@ -29,7 +29,7 @@ struct TMPEG2StreamInfo {
     int Height = 0;
     int RateNum = 0; // frames per second as the fraction the stream codes (30000/1001, ...)
     int RateDen = 1;
-    double DisplayRatio = 0; // display aspect as width / height (16:9 gives 1.7778)
+    double DisplayRatio = 0;  // display aspect as width / height (16:9 gives 1.7778)
     bool Progressive = false; // progressive_sequence
 };
 
@@ -121,9 +121,9 @@ private:
     int64_t FirstPts = 0; // display time of frame 0, in the source's time base
     int64_t FoundAt = 0;
     int64_t CurrentPosition = 0;
-    int64_t GopFrames = 15;    // longest distance between I-pictures seen, in frames
-    int64_t GopBytes = 0;      // longest byte distance between GOP starts seen
-    int64_t LastKeyField = 0;  // display time of the last I-picture read
+    int64_t GopFrames = 15;          // longest distance between I-pictures seen, in frames
+    int64_t GopBytes = 0;            // longest byte distance between GOP starts seen
+    int64_t LastKeyField = 0;        // display time of the last I-picture read
     int64_t NoStampFrom = INT64_MAX; // no picture with a time stamp from this byte on
     bool DecodeEverything = false;
 

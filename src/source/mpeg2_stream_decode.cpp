@@ -158,10 +158,10 @@ void TMPEG2Stream::Convert() {
     const int W = StreamInfo.Width, H = StreamInfo.Height;
     Picture.resize(static_cast<size_t>(W) * H * 3);
     // Whatever size a frame has, it is delivered in the size reported at open.
-    FF->Scaler =
-        sws_getCachedContext(FF->Scaler, F->width, F->height, static_cast<AVPixelFormat>(F->format),
-                             W, H, AV_PIX_FMT_BGR24, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                             nullptr, nullptr, nullptr);
+    FF->Scaler = sws_getCachedContext(FF->Scaler, F->width, F->height,
+                                      static_cast<AVPixelFormat>(F->format), W, H, AV_PIX_FMT_BGR24,
+                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                                      nullptr, nullptr);
     if (!FF->Scaler) {
         std::fill(Picture.begin(), Picture.end(), 0);
         return;

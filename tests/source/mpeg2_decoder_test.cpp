@@ -219,7 +219,6 @@ TEST_F(Mpeg2Decoder, SeekToAPositionGivesThePictureOfItsTimeStamp) {
     EXPECT_EQ(Decoder.GetPosition(), -300000);
 }
 
-
 TEST_F(Mpeg2Decoder, DurationScanFindsATimeStampThatMatchesTheLength) {
     // A 10 s NTSC stream at a DVD-like constant bitrate, so the last 100000 bytes hold a
     // fraction of a second: the time stamp found there lies within the last frames.

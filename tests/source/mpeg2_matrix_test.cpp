@@ -27,7 +27,9 @@ std::array<int, 3> ToRgb(int Y, int U, int V, const TMatrix& M) {
     const double L = (Y - 16) / 219.0, Pb = (U - 128) / 224.0, Pr = (V - 128) / 224.0;
     const double R = L + 2 * (1 - M.Kr) * Pr, B = L + 2 * (1 - M.Kb) * Pb;
     const double G = (L - M.Kr * R - M.Kb * B) / (1 - M.Kr - M.Kb);
-    auto Level = [](double C) { return static_cast<int>(std::lround(std::clamp(C, 0.0, 1.0) * 255)); };
+    auto Level = [](double C) {
+        return static_cast<int>(std::lround(std::clamp(C, 0.0, 1.0) * 255));
+    };
     return {Level(R), Level(G), Level(B)};
 }
 
@@ -70,8 +72,8 @@ TEST(Mpeg2Matrix, PicturesAreConvertedWithTheMatrixTheStreamSignals) {
                     for (int C = 0; C < 3; ++C) {
                         EXPECT_NEAR(Pixel[2 - C], Want[C], 1)
                             << "matrix " << static_cast<int>(Matrix.Signalled) << " colour "
-                            << Colour.name().toStdString() << " channel " << C << " at " << X
-                            << "," << Y;
+                            << Colour.name().toStdString() << " channel " << C << " at " << X << ","
+                            << Y;
                         Farthest601 = std::max(Farthest601, std::abs(Want[C] - As601[C]));
                     }
                 }

@@ -38,8 +38,7 @@ struct TScan {
 // The duration scan of the crop window, call for call: Open, then GetPosition and Seek at
 // 100000, 300000, ... bytes before the end until the time stamp differs; destroyed without
 // Close. The decoder is handed back when asked for, standing where the scan ended.
-inline TScan ScanDuration(const QString& FileName,
-                          std::unique_ptr<TMPEG2Decoder>* Keep = nullptr) {
+inline TScan ScanDuration(const QString& FileName, std::unique_ptr<TMPEG2Decoder>* Keep = nullptr) {
     auto Decoder = std::make_unique<TMPEG2Decoder>();
     Decoder->Open(FileName);
     TScan Scan;

@@ -97,7 +97,8 @@ void PaintNoise(int Seed, const TTestVideoSpec& Spec, uint8_t* const Planes[3],
                 const int Strides[3]) {
     std::mt19937 Random(static_cast<uint32_t>(Seed));
     for (int Plane = 0; Plane < 3; ++Plane) {
-        const int W = Plane ? Spec.Width / 2 : Spec.Width, H = Plane ? Spec.Height / 2 : Spec.Height;
+        const int W = Plane ? Spec.Width / 2 : Spec.Width,
+                  H = Plane ? Spec.Height / 2 : Spec.Height;
         for (int Y = 0; Y < H; ++Y)
             for (int X = 0; X < W; ++X)
                 Planes[Plane][Y * Strides[Plane] + X] = static_cast<uint8_t>(16 + Random() % 220);
@@ -319,7 +320,7 @@ private:
 
     TTestVideoSpec Spec;
     TOutput Output;
-    QFile Bare; // the elementary stream
+    QFile Bare;      // the elementary stream
     int Written = 0; // pictures written
     TCodec Video, Audio;
     AVStream* VideoStream = nullptr;
