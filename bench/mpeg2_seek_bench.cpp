@@ -141,21 +141,30 @@ void FastPath(benchmark::State& State, TKind Kind) {
     State.counters["rss_MiB"] = ResidentMiB();
 }
 
-// The crop window's "go to" on a decoder that is open already: Seek(0), Skip, GetFrame.
+// The crop window's "go to" on a decoder that is open already: Seek(0), Skip, GetFrame. Each
+// timed go-to comes from a frame 20,000 away (an untimed go-to there), as a user's would: the
+// frame on screen itself would cost nothing.
 void GoToOnOpenDecoder(benchmark::State& State, TKind Kind) {
     const int Frame = static_cast<int>(State.range(0));
+    const int Elsewhere = Frame > 25000 ? Frame - 20000 : Frame + 20000;
     const TTestVideoSpec Spec = LongSpec();
     TMPEG2Decoder Decoder;
     Decoder.Open(LongStream(Kind));
-    const int64_t Opened = Decoder.BytesRead();
+    int64_t Read = 0;
     for (auto _ : State) {
+        State.PauseTiming();
+        Decoder.Seek(0);
+        Decoder.Skip(Elsewhere - 1);
+        Decoder.GetFrame();
+        const int64_t Before = Decoder.BytesRead();
+        State.ResumeTiming();
         Decoder.Seek(0);
         Decoder.Skip(Frame - 1);
         if (ReadFrameNumber(Decoder.GetFrame(), Spec.Width, Spec.Height, Spec) != Frame)
             State.SkipWithError("go to: wrong frame");
+        Read += Decoder.BytesRead() - Before;
     }
-    State.counters["read_MiB_per_go"] =
-        MiB(Decoder.BytesRead() - Opened) / static_cast<double>(State.iterations());
+    State.counters["read_MiB_per_go"] = MiB(Read) / static_cast<double>(State.iterations());
 }
 
 void DecodeEverything(benchmark::State& State) {
@@ -243,7 +252,9 @@ void RunFfmpeg(benchmark::State& State, TKind Kind, bool InputSeek) {
         return;
     }
     const QString Output = QStringLiteral(KADREL_BENCH_DATA) + QStringLiteral("/ffmpeg-frame.raw");
-    const QString Seconds = QString::number((Frame - 1) / 25.0, 'f', 3);
+    // The tool stamps a bare stream's first frame one frame duration after its start.
+    const int Before = Kind == Elementary ? 0 : 1;
+    const QString Seconds = QString::number((Frame - Before) / 25.0, 'f', 3);
     const QString Input = LongStream(Kind);
     QStringList Arguments = {"-v", "error", "-nostdin"};
     Arguments << (InputSeek ? QStringList{"-ss", Seconds, "-i", Input}

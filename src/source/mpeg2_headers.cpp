@@ -2,11 +2,6 @@
 
 namespace {
 
-constexpr uint8_t PictureStart = 0x00;
-constexpr uint8_t LastSliceStart = 0xAF;
-constexpr uint8_t SequenceHeaderCode = 0xB3;
-constexpr uint8_t ExtensionStart = 0xB5;
-constexpr uint8_t GopStart = 0xB8;
 constexpr int SequenceExtensionId = 1;
 constexpr int PictureCodingExtensionId = 8;
 
@@ -33,7 +28,7 @@ constexpr double Mpeg1SampleHeight[15] = {0,      1.0,    0.6735, 0.7031, 0.7615
 void ReadPictureCodingExtension(const uint8_t* Data, size_t Size, size_t From,
                                 TPictureStart& Picture) {
     const size_t Ext = NextStartCode(Data, Size, From);
-    if (Ext + 8 > Size || Data[Ext + 3] != ExtensionStart ||
+    if (Ext + 8 > Size || Data[Ext + 3] != StartCode::Extension ||
         (Data[Ext + 4] >> 4) != PictureCodingExtensionId)
         return;
     const uint8_t* E = Data + Ext + 4;
@@ -46,7 +41,7 @@ void ReadPictureCodingExtension(const uint8_t* Data, size_t Size, size_t From,
 
 bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Header) {
     size_t At = NextStartCode(Data, Size, 0);
-    while (At < Size && Data[At + 3] != SequenceHeaderCode)
+    while (At < Size && Data[At + 3] != StartCode::Sequence)
         At = NextStartCode(Data, Size, At + 3);
     // start code, 12 bits width, 12 bits height, 4 bits aspect, 4 bits rate
     if (At + 8 > Size)
@@ -65,8 +60,9 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Head
     for (size_t Ext = NextStartCode(Data, Size, At + 4); Ext + 10 <= Size;
          Ext = NextStartCode(Data, Size, Ext + 3)) {
         const uint8_t Code = Data[Ext + 3];
-        if (Code != ExtensionStart) {
-            if (Code == SequenceHeaderCode || Code <= LastSliceStart || Code == GopStart)
+        if (Code != StartCode::Extension) {
+            if (Code == StartCode::Sequence || Code <= StartCode::LastSlice ||
+                Code == StartCode::Gop)
                 break;
             continue;
         }
@@ -119,9 +115,9 @@ bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture)
     Picture = TPictureStart();
     for (; At < Size; At = NextStartCode(Data, Size, At + 3)) {
         const uint8_t Code = Data[At + 3];
-        if (Code == GopStart)
+        if (Code == StartCode::Gop)
             Picture.GopHeader = true;
-        if (Code == PictureStart) {
+        if (Code == StartCode::Picture) {
             // 10 bits temporal_reference, then 3 bits picture_coding_type
             if (At + 6 > Size)
                 return false;
@@ -131,7 +127,7 @@ bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture)
             ReadPictureCodingExtension(Data, Size, At + 4, Picture);
             return Picture.CodingType != 0;
         }
-        if (Code <= LastSliceStart)
+        if (Code <= StartCode::LastSlice)
             return false;
     }
     return false;

@@ -9,6 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The values of start codes (the byte after 00 00 01) that the decoder looks at.
+namespace StartCode {
+constexpr uint8_t Picture = 0x00;
+constexpr uint8_t LastSlice = 0xAF; // slices are 0x01 .. 0xAF
+constexpr uint8_t Sequence = 0xB3;
+constexpr uint8_t Extension = 0xB5;
+constexpr uint8_t SequenceEnd = 0xB7;
+constexpr uint8_t Gop = 0xB8;
+} // namespace StartCode
+
 struct TSequenceHeader {
     int Width = 0;
     int Height = 0;

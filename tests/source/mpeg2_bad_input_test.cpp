@@ -2,6 +2,7 @@
 // damage inside a stream, in the frames that can be decoded; never in a crash or a hang.
 // (These ran once under AddressSanitizer, -DKADREL_ASAN=ON, without findings.)
 
+#include "mpeg2_test_util.h"
 #include "qt_printers.h"
 #include "source/mpeg2_decoder.h"
 #include "test_video.h"
@@ -26,9 +27,7 @@ protected:
         return Path;
     }
     QString MakeVideo(const QString& Name, const TTestVideoSpec& Spec) {
-        const QString Path = Dir.filePath(Name);
-        WriteTestVideo(Path, Spec);
-        return Path;
+        return ::MakeVideo(Dir, Name, Spec);
     }
     // Opening fails with exactly this message, and the decoder is usable afterwards.
     void ExpectOpenError(const QString& Path, const QString& Message) {

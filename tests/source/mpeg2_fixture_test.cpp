@@ -61,9 +61,7 @@ std::vector<int> StepAll(TMPEG2Decoder& Decoder, const TTestVideoSpec& Spec, siz
 class Mpeg2Fixture : public ::testing::Test {
 protected:
     QString Make(const QString& Name, const TTestVideoSpec& Spec) {
-        const QString Path = Dir.filePath(Name);
-        WriteTestVideo(Path, Spec);
-        return Path;
+        return MakeVideo(Dir, Name, Spec);
     }
 
     // Steps through the whole stream, which must show Expected (the codes of frames 1 .. n,

@@ -7,8 +7,17 @@
 #include "test_video.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
+
+// Writes a test stream of Spec into Dir; its path.
+inline QString MakeVideo(const QTemporaryDir& Dir, const QString& Name,
+                         const TTestVideoSpec& Spec) {
+    const QString Path = Dir.filePath(Name);
+    WriteTestVideo(Path, Spec);
+    return Path;
+}
 
 // The number coded in the frame the decoder hands out, -1 for none or unreadable.
 inline int CodeOf(const TMPEG2Decoder& Decoder, const uint8_t* Frame, const TTestVideoSpec& Spec) {
