@@ -12,8 +12,9 @@
 //   FfmpegInputSeek   its fast seek, ffmpeg -ss T -i FILE -frames:v 1, which on such streams
 //                     lands on the GOP's I-picture instead (the frames_off counter says how far)
 //   .../Elementary    the same on the elementary stream (no time stamps: an index of its
-//                     pictures, built at Open by scanning its start codes, finds the I-picture)
-//   OpenElementary    Open of the elementary stream alone, which builds that index
+//                     pictures, built by scanning its start codes as far as a go-to needs,
+//                     finds the I-picture)
+//   IndexElementary   Open of the elementary stream and a seek to its end: the whole index
 //   FfprobePackets    the ffprobe tool reading every packet of the elementary stream
 //                     (ffprobe -count_packets), what the index must cost less than
 //   GoToPastTail      a go-to on streams whose video is followed by no video: 1 MB of video
@@ -182,12 +183,14 @@ void DecodeEverything(benchmark::State& State) {
     State.counters["rss_MiB"] = ResidentMiB();
 }
 
-// Open of the elementary stream: its index is built by scanning the start codes.
-void OpenElementary(benchmark::State& State) {
+// The whole index of the elementary stream: Open, then a seek to its end, which scans every
+// start code of the file (a far go-to or the duration scan does the same, once).
+void IndexElementary(benchmark::State& State) {
     int64_t Read = 0;
     for (auto _ : State) {
         TMPEG2Decoder Decoder;
         Decoder.Open(LongStream(Elementary));
+        Decoder.Seek(Decoder.FileSize - 1);
         Read = Decoder.BytesRead();
     }
     State.counters["read_MiB"] = MiB(Read);
@@ -344,7 +347,7 @@ BENCHMARK_CAPTURE(GoToOnOpenDecoder, Elementary, Elementary)->Apply(Frames);
 BENCHMARK_CAPTURE(FastPathProcess, Program, Program)->Apply(Frames);
 BENCHMARK_CAPTURE(FastPathProcess, Elementary, Elementary)->Apply(Frames);
 BENCHMARK(DecodeEverything)->Apply(Frames)->Iterations(1);
-BENCHMARK(OpenElementary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IndexElementary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FfprobePackets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(FfmpegOutputSeek, Program, Program)->Apply(Frames)->Iterations(1);
 BENCHMARK_CAPTURE(FfmpegOutputSeek, Elementary, Elementary)->Apply(Frames)->Iterations(1);
