@@ -239,8 +239,12 @@ const uint8_t* TMPEG2Stream::ReadFrame() {
     if (!CanDecodeTo(Target) && !Reposition(Target))
         return nullptr;
 
-    // Decode until the waiting picture is due after the target; the held one is the answer.
+    // Decode until the held picture is due at the target itself, or the waiting one after it:
+    // the held one is the answer. (Pictures last two fields or more, so no later one can be
+    // due at the frame of a held one; only a gap needs the look at the next.)
     for (;;) {
+        if (Held.Have && Held.Frame == Target)
+            break;
         if (!Waiting.Have) {
             if (!DecodeNext())
                 break;
