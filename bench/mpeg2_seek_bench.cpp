@@ -1,5 +1,5 @@
-// Going to frame k of a long MPEG-2 program stream: our fast skip, decoding every frame, and
-// the ffmpeg tool, in one run:
+// Going to frame k of a long MPEG-2 program stream and of the same video as an elementary
+// stream: our fast skip, decoding every frame, and the ffmpeg tool, in one run:
 //   FastPath          TMPEG2Decoder: Open, Seek(0), Skip(k - 1), GetFrame (search on time
 //                     stamps for the last I-picture before the target, decode from there)
 //   GoToOnOpenDecoder Seek(0), Skip(k - 1), GetFrame on a decoder opened before, as the crop
@@ -11,9 +11,18 @@
 //                     ffmpeg -i FILE -ss T -frames:v 1, a whole process per go
 //   FfmpegInputSeek   its fast seek, ffmpeg -ss T -i FILE -frames:v 1, which on such streams
 //                     lands on the GOP's I-picture instead (the frames_off counter says how far)
-// Every exact path checks that the picture it got carries frame code k. The stream (50,100
-// frames, 352 x 288, 25 f/s, open GOPs of 12 with B-frames, about 33 minutes) is generated
-// once into the build tree by the test-support generator and reused.
+//   .../Elementary    the same on the elementary stream (no time stamps: an index of its
+//                     pictures, built by scanning its start codes as far as a go-to needs,
+//                     finds the I-picture)
+//   IndexElementary   Open of the elementary stream and a seek to its end: the whole index
+//   FfprobePackets    the ffprobe tool reading every packet of the elementary stream
+//                     (ffprobe -count_packets), what the index must cost less than
+//   GoToPastTail      a go-to on streams whose video is followed by no video: 1 MB of video
+//                     and 300 MB of garbage (a capture), and 9 MB of video and 60 MB of audio
+//                     (a VOB whose sound runs on); counters give the megabytes read per go-to
+// Every exact path checks that the picture it got carries frame code k. The streams (50,100
+// frames, 352 x 288, 25 f/s, open GOPs of 12 with B-frames, about 33 minutes; and the tails)
+// are generated once into the build tree by the test-support generator and reused.
 
 #include "source/mpeg2_decoder.h"
 #include "source/mpeg2_stream.h"
@@ -29,6 +38,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 #include <unistd.h>
 
@@ -45,21 +55,61 @@ TTestVideoSpec LongSpec() {
     return Spec;
 }
 
-const QString& LongStream() {
-    static const QString Path = [] {
-        const QString Dir = QStringLiteral(KADREL_BENCH_DATA);
-        QDir().mkpath(Dir);
-        const QString File = Dir + QStringLiteral("/long-352x288-25-open12-50100.vob");
-        if (!QFileInfo(File).exists() || QFileInfo(File).size() == 0) {
-            std::fprintf(stderr, "Generating %s (once)...\n", qPrintable(File));
-            const QString Part = File + QStringLiteral(".part");
-            WriteTestVideo(Part, LongSpec());
-            QFile::remove(File);
-            QFile::rename(Part, File);
-        }
-        return File;
-    }();
-    return Path;
+enum TKind { Program, Elementary };
+
+// A file in the data folder, made by Make on first use.
+QString Generated(const QString& Name, const std::function<void(const QString&)>& Make) {
+    const QString Dir = QStringLiteral(KADREL_BENCH_DATA);
+    QDir().mkpath(Dir);
+    const QString File = Dir + QLatin1Char('/') + Name;
+    if (!QFileInfo(File).exists() || QFileInfo(File).size() == 0) {
+        std::fprintf(stderr, "Generating %s (once)...\n", qPrintable(File));
+        const QString Part = File + QStringLiteral(".part");
+        Make(Part);
+        QFile::remove(File);
+        QFile::rename(Part, File);
+    }
+    return File;
+}
+
+const QString& LongStream(TKind Kind = Program) {
+    static const QString Vob =
+        Generated(QStringLiteral("long-352x288-25-open12-50100.vob"),
+                  [](const QString& File) { WriteTestVideo(File, LongSpec()); });
+    static const QString M2v =
+        Generated(QStringLiteral("long-352x288-25-open12-50100.m2v"), [](const QString& File) {
+            TTestVideoSpec Spec = LongSpec();
+            Spec.Container = TTestContainer::Elementary;
+            WriteTestVideo(File, Spec);
+        });
+    return Kind == Elementary ? M2v : Vob;
+}
+
+// The hostile tails: video, then garbage or audio only.
+TTestVideoSpec TailSpec(int Frames) {
+    TTestVideoSpec Spec = LongSpec();
+    Spec.Frames = Frames;
+    Spec.BitRateKbit = 3000;
+    Spec.WithAudio = true;
+    return Spec;
+}
+
+enum TTail { Garbage, Audio };
+// Frames of video before each tail: 1 MB at 3000 kbit/s with its sound, and 9.6 MB.
+constexpr int TailFrames[] = {65, 600};
+
+const QString& TailStream(TTail Tail) {
+    static const QString WithGarbage =
+        Generated(QStringLiteral("garbage-tail.mpg"), [](const QString& File) {
+            WriteTestVideo(File, TailSpec(TailFrames[Garbage]));
+            AppendRandomBytes(File, qint64{300} * 1024 * 1024);
+        });
+    static const QString WithAudio =
+        Generated(QStringLiteral("audio-tail.vob"), [](const QString& File) {
+            WriteTestVideo(File, TailSpec(TailFrames[Audio]));
+            AppendAudioPacks(File, 2600); // 62 MB of MP2 at 192 kbit/s
+        });
+    return Tail == Garbage ? WithGarbage : WithAudio;
 }
 
 // Resident memory now, in MiB (not the process peak: the paths run one after the other).
@@ -73,12 +123,16 @@ double ResidentMiB() {
     return static_cast<double>(Resident) * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
 
-void FastPath(benchmark::State& State) {
+double MiB(int64_t Bytes) {
+    return static_cast<double>(Bytes) / (1024.0 * 1024.0);
+}
+
+void FastPath(benchmark::State& State, TKind Kind) {
     const int Frame = static_cast<int>(State.range(0));
     const TTestVideoSpec Spec = LongSpec();
     for (auto _ : State) {
         TMPEG2Decoder Decoder;
-        Decoder.Open(LongStream());
+        Decoder.Open(LongStream(Kind));
         Decoder.Seek(0);
         Decoder.Skip(Frame - 1);
         const int Got = ReadFrameNumber(Decoder.GetFrame(), Spec.Width, Spec.Height, Spec);
@@ -88,18 +142,30 @@ void FastPath(benchmark::State& State) {
     State.counters["rss_MiB"] = ResidentMiB();
 }
 
-// The crop window's "go to" on a decoder that is open already: Seek(0), Skip, GetFrame.
-void GoToOnOpenDecoder(benchmark::State& State) {
+// The crop window's "go to" on a decoder that is open already: Seek(0), Skip, GetFrame. Each
+// timed go-to comes from a frame 20,000 away (an untimed go-to there), as a user's would: the
+// frame on screen itself would cost nothing.
+void GoToOnOpenDecoder(benchmark::State& State, TKind Kind) {
     const int Frame = static_cast<int>(State.range(0));
+    const int Elsewhere = Frame > 25000 ? Frame - 20000 : Frame + 20000;
     const TTestVideoSpec Spec = LongSpec();
     TMPEG2Decoder Decoder;
-    Decoder.Open(LongStream());
+    Decoder.Open(LongStream(Kind));
+    int64_t Read = 0;
     for (auto _ : State) {
+        State.PauseTiming();
+        Decoder.Seek(0);
+        Decoder.Skip(Elsewhere - 1);
+        Decoder.GetFrame();
+        const int64_t Before = Decoder.BytesRead();
+        State.ResumeTiming();
         Decoder.Seek(0);
         Decoder.Skip(Frame - 1);
         if (ReadFrameNumber(Decoder.GetFrame(), Spec.Width, Spec.Height, Spec) != Frame)
             State.SkipWithError("go to: wrong frame");
+        Read += Decoder.BytesRead() - Before;
     }
+    State.counters["read_MiB_per_go"] = MiB(Read) / static_cast<double>(State.iterations());
 }
 
 void DecodeEverything(benchmark::State& State) {
@@ -115,6 +181,50 @@ void DecodeEverything(benchmark::State& State) {
             State.SkipWithError("decode everything: wrong frame");
     }
     State.counters["rss_MiB"] = ResidentMiB();
+}
+
+// The whole index of the elementary stream: Open, then a seek to its end, which scans every
+// start code of the file (a far go-to or the duration scan does the same, once).
+void IndexElementary(benchmark::State& State) {
+    int64_t Read = 0;
+    for (auto _ : State) {
+        TMPEG2Decoder Decoder;
+        Decoder.Open(LongStream(Elementary));
+        Decoder.Seek(Decoder.FileSize - 1);
+        Read = Decoder.BytesRead();
+    }
+    State.counters["read_MiB"] = MiB(Read);
+}
+
+QString Tool(const char* Name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(Name));
+}
+
+// The ffprobe tool reading every packet of the elementary stream, for the index's cost.
+void FfprobePackets(benchmark::State& State) {
+    const QString Probe = Tool("ffprobe");
+    if (Probe.isEmpty()) {
+        State.SkipWithError("no ffprobe on the PATH (see bench/README.md)");
+        return;
+    }
+    const QStringList Arguments = {"-v",
+                                   "error",
+                                   "-count_packets",
+                                   "-select_streams",
+                                   "v:0",
+                                   "-show_entries",
+                                   "stream=nb_read_packets",
+                                   "-of",
+                                   "csv=p=0",
+                                   LongStream(Elementary)};
+    for (auto _ : State) {
+        QProcess Process;
+        Process.start(Probe, Arguments);
+        if (!Process.waitForFinished(-1) || Process.exitCode() != 0 ||
+            Process.readAllStandardOutput().split(',').first().trimmed().toInt() !=
+                LongSpec().Frames)
+            State.SkipWithError("ffprobe failed");
+    }
 }
 
 // The frame code in ffmpeg's raw output (top row first), -1 for none.
@@ -136,23 +246,25 @@ int FrameInRaw(const QString& Output, const TTestVideoSpec& Spec) {
 // The ffmpeg tool asked for frame k by its time, (k - 1) / 25 s after the first frame.
 // InputSeek: -ss before -i, ffmpeg's fast way (seek to the I-picture before, decode forward,
 // drop frames before the time). OutputSeek: -ss after -i, decoding from the start.
-void RunFfmpeg(benchmark::State& State, bool InputSeek) {
+void RunFfmpeg(benchmark::State& State, TKind Kind, bool InputSeek) {
     const int Frame = static_cast<int>(State.range(0));
     const TTestVideoSpec Spec = LongSpec();
-    const QString Tool = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (Tool.isEmpty()) {
+    const QString Ffmpeg = Tool("ffmpeg");
+    if (Ffmpeg.isEmpty()) {
         State.SkipWithError("no ffmpeg on the PATH (see bench/README.md)");
         return;
     }
     const QString Output = QStringLiteral(KADREL_BENCH_DATA) + QStringLiteral("/ffmpeg-frame.raw");
-    const QString Seconds = QString::number((Frame - 1) / 25.0, 'f', 3);
-    const QString Input = LongStream();
+    // The tool stamps a bare stream's first frame one frame duration after its start.
+    const int Before = Kind == Elementary ? 0 : 1;
+    const QString Seconds = QString::number((Frame - Before) / 25.0, 'f', 3);
+    const QString Input = LongStream(Kind);
     QStringList Arguments = {"-v", "error", "-nostdin"};
     Arguments << (InputSeek ? QStringList{"-ss", Seconds, "-i", Input}
                             : QStringList{"-i", Input, "-ss", Seconds});
     Arguments << QStringList{"-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgr24", "-y", Output};
     for (auto _ : State)
-        if (QProcess::execute(Tool, Arguments) != 0) {
+        if (QProcess::execute(Ffmpeg, Arguments) != 0) {
             State.SkipWithError("ffmpeg failed");
             return;
         }
@@ -163,19 +275,19 @@ void RunFfmpeg(benchmark::State& State, bool InputSeek) {
         State.SkipWithError("ffmpeg: wrong frame");
 }
 
-void FfmpegOutputSeek(benchmark::State& State) {
-    RunFfmpeg(State, false);
+void FfmpegOutputSeek(benchmark::State& State, TKind Kind) {
+    RunFfmpeg(State, Kind, false);
 }
 void FfmpegInputSeek(benchmark::State& State) {
-    RunFfmpeg(State, true);
+    RunFfmpeg(State, Program, true);
 }
 
-// One go to frame k in a process of its own (this program with --go-to k), to set a whole
-// process against a whole ffmpeg process.
-int GoTo(int Frame) {
+// One go to frame k in a process of its own (this program with --go-to k [elementary]), to
+// set a whole process against a whole ffmpeg process.
+int GoTo(int Frame, TKind Kind) {
     const TTestVideoSpec Spec = LongSpec();
     TMPEG2Decoder Decoder;
-    Decoder.Open(LongStream());
+    Decoder.Open(LongStream(Kind));
     Decoder.SetPixelFormat(1);
     Decoder.Seek(0);
     Decoder.Skip(Frame - 1);
@@ -184,8 +296,10 @@ int GoTo(int Frame) {
 
 QString Self;
 
-void FastPathProcess(benchmark::State& State) {
-    const QStringList Arguments = {"--go-to", QString::number(State.range(0))};
+void FastPathProcess(benchmark::State& State, TKind Kind) {
+    QStringList Arguments = {"--go-to", QString::number(State.range(0))};
+    if (Kind == Elementary)
+        Arguments << QStringLiteral("elementary");
     for (auto _ : State)
         if (QProcess::execute(Self, Arguments) != 0) {
             State.SkipWithError("fast path process: wrong frame");
@@ -193,25 +307,66 @@ void FastPathProcess(benchmark::State& State) {
         }
 }
 
+// A go-to on a decoder of its own, opened on a stream with a tail without video: frame 50,
+// the last frame and a frame far past the end. Counters: megabytes read by Open and by the
+// go-to.
+void GoToPastTail(benchmark::State& State, TTail Tail) {
+    const int Last = TailFrames[Tail];
+    const int Frame = State.range(0) == 0 ? 50 : State.range(0) == 1 ? Last : 1000000;
+    const TTestVideoSpec Spec = TailSpec(Last);
+    int64_t Opened = 0, Read = 0;
+    for (auto _ : State) {
+        TMPEG2Decoder Decoder;
+        Decoder.Open(TailStream(Tail));
+        Opened = Decoder.BytesRead();
+        Decoder.Seek(0);
+        Decoder.Skip(Frame - 1);
+        const uint8_t* Picture = Decoder.GetFrame();
+        Read = Decoder.BytesRead() - Opened;
+        const int Want = Frame <= Last ? Frame : -1;
+        if ((Picture ? ReadFrameNumber(Picture, Spec.Width, Spec.Height, Spec) : -1) != Want)
+            State.SkipWithError("tail: wrong frame");
+    }
+    State.counters["frame"] = Frame;
+    State.counters["open_MiB"] = MiB(Opened);
+    State.counters["go_to_MiB"] = MiB(Read);
+}
+
 void Frames(benchmark::internal::Benchmark* B) {
     B->Arg(50)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(FastPath)->Apply(Frames);
-BENCHMARK(GoToOnOpenDecoder)->Apply(Frames);
-BENCHMARK(FastPathProcess)->Apply(Frames);
+void TailTargets(benchmark::internal::Benchmark* B) {
+    B->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(FastPath, Program, Program)->Apply(Frames);
+BENCHMARK_CAPTURE(FastPath, Elementary, Elementary)->Apply(Frames);
+BENCHMARK_CAPTURE(GoToOnOpenDecoder, Program, Program)->Apply(Frames);
+BENCHMARK_CAPTURE(GoToOnOpenDecoder, Elementary, Elementary)->Apply(Frames);
+BENCHMARK_CAPTURE(FastPathProcess, Program, Program)->Apply(Frames);
+BENCHMARK_CAPTURE(FastPathProcess, Elementary, Elementary)->Apply(Frames);
 BENCHMARK(DecodeEverything)->Apply(Frames)->Iterations(1);
-BENCHMARK(FfmpegOutputSeek)->Apply(Frames)->Iterations(1);
+BENCHMARK(IndexElementary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FfprobePackets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(FfmpegOutputSeek, Program, Program)->Apply(Frames)->Iterations(1);
+BENCHMARK_CAPTURE(FfmpegOutputSeek, Elementary, Elementary)->Apply(Frames)->Iterations(1);
 BENCHMARK(FfmpegInputSeek)->Apply(Frames);
+BENCHMARK_CAPTURE(GoToPastTail, Garbage, Garbage)->Apply(TailTargets);
+BENCHMARK_CAPTURE(GoToPastTail, Audio, Audio)->Apply(TailTargets);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "--go-to")
-        return GoTo(std::atoi(argv[2]));
+    if (argc >= 3 && std::string_view(argv[1]) == "--go-to")
+        return GoTo(std::atoi(argv[2]), argc == 4 ? Elementary : Program);
     Self = QString::fromLocal8Bit(argv[0]);
     benchmark::Initialize(&argc, argv);
-    LongStream(); // generated before any timing
+    // Generated before any timing.
+    LongStream(Program);
+    LongStream(Elementary);
+    TailStream(Garbage);
+    TailStream(Audio);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

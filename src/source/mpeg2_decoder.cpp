@@ -28,7 +28,7 @@ void TMPEG2Decoder::Open(const QString& FileName) {
     // 29.97 gives 3003, 23.976 (3753.75) gives 3754.
     TicksPerFrame = static_cast<int>(RoundHalfEven(90000.0 / FrameInfo.FrameRate));
     FileSize = Stream->FileSize();
-    TimeStamp = static_cast<uint32_t>(Stream->PictureTime());
+    TimeStamp = static_cast<uint32_t>(Stream->OriginTime());
 }
 
 void TMPEG2Decoder::Close() {
@@ -48,12 +48,21 @@ void TMPEG2Decoder::Skip(int Count) {
 }
 
 void TMPEG2Decoder::Seek(int64_t Position) {
+    // The time of the frame found, counted in TicksPerFrame from frame 1 as GetFrame and Skip
+    // count: frame numbers and the duration scan then agree with the frames a user steps
+    // through, also where the stream's own stamps are rounded (23.976 f/s) or fall between
+    // frames (soft telecine), and a stream without time stamps gets them from its frames.
     if (Stream->SeekToByte(Position))
-        TimeStamp = static_cast<uint32_t>(Stream->PictureTime());
+        TimeStamp = static_cast<uint32_t>(Stream->OriginTime() +
+                                          Stream->FoundFrame() * int64_t{TicksPerFrame});
 }
 
 int64_t TMPEG2Decoder::GetPosition() {
     return Stream->Position();
+}
+
+int64_t TMPEG2Decoder::BytesRead() const {
+    return Stream->BytesRead();
 }
 
 void TMPEG2Decoder::SetPixelFormat(int Format) {

@@ -35,25 +35,29 @@ public:
     TMPEG2Decoder(const TMPEG2Decoder&) = delete;
     TMPEG2Decoder& operator=(const TMPEG2Decoder&) = delete;
 
-    // Opens the whole file (closing one that is open): FrameInfo, TicksPerFrame, FileSize and
-    // TimeStamp of the first picture. Throws EMPEG2Error.
+    // Opens the whole file (closing one that is open), a program stream (VOB, MPG) or an
+    // elementary stream (M2V): FrameInfo, TicksPerFrame, FileSize and TimeStamp of frame 1,
+    // the first picture shown. Throws EMPEG2Error.
     void Open(const QString& FileName);
     void Close();
     // The next frame: FrameInfo.Height rows of Width * 3 bytes, blue-green-red, bottom row
-    // first, no padding; owned by the decoder and valid until the next call. Null at the end.
-    // TimeStamp moves on by TicksPerFrame either way.
+    // first, no padding; owned by the decoder and valid until the next call. Frame k is the
+    // picture shown k - 1 frame durations after frame 1; where none starts then, the one
+    // before again. Null past the end. TimeStamp moves on by TicksPerFrame either way.
     const uint8_t* GetFrame();
     // Passes over Count frames; TimeStamp moves on by Count * TicksPerFrame.
     void Skip(int Count);
-    // Goes to a byte position (0 .. FileSize; 0 is the start and the decoder starts afresh)
-    // and takes the time stamp of the first picture found there. Where none follows, the
-    // time stamp stays as it was and GetFrame gives null.
+    // Goes to a byte position (0 .. FileSize; 0 is the start, frame 1) and takes the time
+    // stamp of the first picture found there, as the time of its frame. Where none follows,
+    // the time stamp stays as it was and GetFrame gives null.
     void Seek(int64_t Position);
     // The byte position: as sought (negative after a seek to a negative position), or where
     // reading stands after GetFrame.
     int64_t GetPosition();
     // Format 1 (24-bit blue-green-red, bottom row first) is the only one there is.
     void SetPixelFormat(int Format);
+    // Every byte read from the file since it was opened, of any kind.
+    int64_t BytesRead() const;
 
     int64_t FileSize = 0;   // stream length in bytes
     uint32_t TimeStamp = 0; // 1/90000 s, wraps modulo 2^32

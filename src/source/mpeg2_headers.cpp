@@ -2,12 +2,8 @@
 
 namespace {
 
-constexpr uint8_t PictureStart = 0x00;
-constexpr uint8_t LastSliceStart = 0xAF;
-constexpr uint8_t SequenceHeaderCode = 0xB3;
-constexpr uint8_t ExtensionStart = 0xB5;
-constexpr uint8_t GopStart = 0xB8;
 constexpr int SequenceExtensionId = 1;
+constexpr int PictureCodingExtensionId = 8;
 
 // Position of the next start code prefix 00 00 01 at or after From, or Size.
 size_t NextStartCode(const uint8_t* Data, size_t Size, size_t From) {
@@ -26,11 +22,26 @@ constexpr double Mpeg1SampleHeight[15] = {0,      1.0,    0.6735, 0.7031, 0.7615
                                           0.8055, 0.8437, 0.8935, 0.9157, 0.9815,
                                           1.0255, 1.0695, 1.0950, 1.1575, 1.2015};
 
+// The picture coding extension right after the picture header at From, when there is one:
+// 4 bits id, four 4-bit f_codes, 2 bits intra_dc_precision, 2 bits picture_structure, then
+// top_field_first and five flags, repeat_first_field.
+void ReadPictureCodingExtension(const uint8_t* Data, size_t Size, size_t From,
+                                TPictureStart& Picture) {
+    const size_t Ext = NextStartCode(Data, Size, From);
+    if (Ext + 8 > Size || Data[Ext + 3] != StartCode::Extension ||
+        (Data[Ext + 4] >> 4) != PictureCodingExtensionId)
+        return;
+    const uint8_t* E = Data + Ext + 4;
+    Picture.Structure = E[2] & 0x03;
+    Picture.TopFieldFirst = (E[3] >> 7) & 0x01;
+    Picture.RepeatFirstField = (E[3] >> 1) & 0x01;
+}
+
 } // namespace
 
 bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Header) {
     size_t At = NextStartCode(Data, Size, 0);
-    while (At < Size && Data[At + 3] != SequenceHeaderCode)
+    while (At < Size && Data[At + 3] != StartCode::Sequence)
         At = NextStartCode(Data, Size, At + 3);
     // start code, 12 bits width, 12 bits height, 4 bits aspect, 4 bits rate
     if (At + 8 > Size)
@@ -49,8 +60,9 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Head
     for (size_t Ext = NextStartCode(Data, Size, At + 4); Ext + 10 <= Size;
          Ext = NextStartCode(Data, Size, Ext + 3)) {
         const uint8_t Code = Data[Ext + 3];
-        if (Code != ExtensionStart) {
-            if (Code == SequenceHeaderCode || Code <= LastSliceStart || Code == GopStart)
+        if (Code != StartCode::Extension) {
+            if (Code == StartCode::Sequence || Code <= StartCode::LastSlice ||
+                Code == StartCode::Gop)
                 break;
             continue;
         }
@@ -58,6 +70,7 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Head
         if ((E[0] >> 4) != SequenceExtensionId)
             continue;
         Header.Mpeg2 = true;
+        Header.Progressive = (E[1] >> 3) & 0x01;
         // horizontal and vertical size extensions: 2 bits each
         Header.Width |= (((E[1] & 0x01) << 1) | (E[2] >> 7)) << 12;
         Header.Height |= ((E[2] >> 5) & 0x03) << 12;
@@ -102,18 +115,19 @@ bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture)
     Picture = TPictureStart();
     for (; At < Size; At = NextStartCode(Data, Size, At + 3)) {
         const uint8_t Code = Data[At + 3];
-        if (Code == GopStart)
+        if (Code == StartCode::Gop)
             Picture.GopHeader = true;
-        if (Code == PictureStart) {
+        if (Code == StartCode::Picture) {
             // 10 bits temporal_reference, then 3 bits picture_coding_type
             if (At + 6 > Size)
                 return false;
             Picture.TemporalReference = (Data[At + 4] << 2) | (Data[At + 5] >> 6);
             Picture.Bare = At == 0;
             Picture.CodingType = (Data[At + 5] >> 3) & 0x07;
+            ReadPictureCodingExtension(Data, Size, At + 4, Picture);
             return Picture.CodingType != 0;
         }
-        if (Code <= LastSliceStart)
+        if (Code <= StartCode::LastSlice)
             return false;
     }
     return false;
@@ -122,4 +136,12 @@ bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture)
 int PictureCodingType(const uint8_t* Data, size_t Size) {
     TPictureStart Picture;
     return ParsePictureStart(Data, Size, Picture) ? Picture.CodingType : 0;
+}
+
+int PictureFields(const TPictureStart& Picture, bool ProgressiveSequence) {
+    if (Picture.Structure != 3 || !Picture.RepeatFirstField)
+        return 2;
+    if (ProgressiveSequence)
+        return Picture.TopFieldFirst ? 6 : 4;
+    return 3;
 }

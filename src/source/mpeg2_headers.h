@@ -2,12 +2,22 @@
 
 // Reading the few MPEG-1/2 video headers the decoder needs from the bytes themselves (ISO/IEC
 // 13818-2, 6.2.2 and 6.2.3): the sequence header's size, aspect and frame-rate codes, and a
-// picture's coding type. FFmpeg knows them too, but not in the form the callers want: the
-// display aspect as the stream codes it (16:9 is 1.7778, whatever the sample aspect), and
-// whether a demuxed packet starts an I-picture before anything is decoded.
+// picture's coding type, place in its GOP and display duration. FFmpeg knows them too, but not in
+// the form the callers want: the display aspect as the stream codes it (16:9 is 1.7778, whatever
+// the sample aspect), and whether a demuxed packet starts an I-picture before anything is decoded.
 
 #include <cstddef>
 #include <cstdint>
+
+// The values of start codes (the byte after 00 00 01) that the decoder looks at.
+namespace StartCode {
+constexpr uint8_t Picture = 0x00;
+constexpr uint8_t LastSlice = 0xAF; // slices are 0x01 .. 0xAF
+constexpr uint8_t Sequence = 0xB3;
+constexpr uint8_t Extension = 0xB5;
+constexpr uint8_t SequenceEnd = 0xB7;
+constexpr uint8_t Gop = 0xB8;
+} // namespace StartCode
 
 struct TSequenceHeader {
     int Width = 0;
@@ -16,6 +26,8 @@ struct TSequenceHeader {
     int RateNum = 0;    // frame rate as a fraction; 0 when the code is reserved
     int RateDen = 1;
     bool Mpeg2 = false; // a sequence extension follows
+    // progressive_sequence: a repeated first field then repeats the whole frame instead.
+    bool Progressive = false;
 };
 
 // Finds the first sequence header (and its extension) in Data. False when there is none.
@@ -35,7 +47,16 @@ struct TPictureStart {
     // A time stamp on such a packet is certain; on one with headers it may belong to the
     // next picture (see TMPEG2Stream's GOP batches).
     bool Bare = false;
+    // From the picture coding extension (MPEG-2 only; MPEG-1 pictures are plain frames).
+    int Structure = 3; // picture_structure: 1 top field, 2 bottom field, 3 frame
+    bool TopFieldFirst = false;
+    bool RepeatFirstField = false;
 };
+
+// How long a picture is shown, in fields: 2 for a frame, 3 when its first field is repeated
+// (soft telecine), and in a progressive sequence 4 or 6 (the frame shown twice or three
+// times). A field picture stands for the frame its pair makes.
+int PictureFields(const TPictureStart& Picture, bool ProgressiveSequence);
 
 // Reads the headers Data starts with, up to the first picture header. False when Data
 // starts no picture (the tail of a picture cut by a seek, a lone header).

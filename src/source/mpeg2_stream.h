@@ -1,11 +1,16 @@
 #pragma once
 
-// Our small layer on FFmpeg (libavformat, libavcodec, libswscale, libavutil) that stands in for
-// the MPEG-2 decoding library behind TMPEG2Decoder. It reads MPEG program streams (VOB, MPG)
-// with MPEG-1 or MPEG-2 video, whole files only, and works in frame indices: index 0 is the
-// picture whose presentation time stamp was found first at the start of the file, and index k
-// is the picture presented k frame durations later. Every instance owns its demuxer, decoder
-// and scaler, so instances alive side by side never share state.
+// Our small layer on FFmpeg (libavcodec, libswscale, libavutil, and libavformat for program
+// streams) that stands in for the MPEG-2 decoding library behind TMPEG2Decoder. It reads MPEG
+// program streams (VOB, MPG) and elementary streams (M2V) with MPEG-1 or MPEG-2 video, whole
+// files only, and works in frames of the stream's frame rate: frame 0 is the first picture a
+// decoder shows (the earliest display time among the pictures that decode), and frame k is
+// the picture due k frame durations later, that is the last one whose display time is at or
+// before that moment. Where no picture starts at a frame's time (a lost picture, the repeated
+// field of soft-telecined film) the picture before is shown again, as a player holds it; past
+// the last picture's display time there is none. Reading in order and going to a frame follow
+// this one rule. Every instance owns its reader, decoder and scaler, so instances alive side
+// by side never share state.
 //
 // FFmpeg types stay out of this header: kadrel_core links FFmpeg privately.
 
@@ -17,19 +22,22 @@
 #include <memory>
 #include <vector>
 
+class TMPEG2Source;
+
 struct TMPEG2StreamInfo {
     int Width = 0; // from the sequence header
     int Height = 0;
     int RateNum = 0; // frames per second as the fraction the stream codes (30000/1001, ...)
     int RateDen = 1;
-    double DisplayRatio = 0; // display aspect as width / height (16:9 gives 1.7778)
+    double DisplayRatio = 0;  // display aspect as width / height (16:9 gives 1.7778)
+    bool Progressive = false; // progressive_sequence
 };
 
 class TMPEG2Stream {
 public:
     enum class TOpenResult {
         Opened,
-        NotOpened, // missing, unreadable, not a program stream, or no MPEG-1/2 video in it
+        NotOpened, // missing, unreadable, neither program nor elementary stream, no MPEG video
     };
 
     TMPEG2Stream();
@@ -39,34 +47,41 @@ public:
 
     // Opens the whole file, closing one that was open. After success Info() is filled (a size
     // of 0 x 0 when the video carries no readable sequence header) and the stream stands at
-    // its start, with PictureTime() holding the first picture's time stamp.
+    // frame 0.
     TOpenResult Open(const QString& FileName);
     void Close();
     bool IsOpen() const;
 
     const TMPEG2StreamInfo& Info() const { return StreamInfo; }
-    int64_t FileSize() const { return Size; }
+    int64_t FileSize() const;
 
-    // Moves to a byte position and reads the presentation time stamp (90 kHz) of the first
-    // video picture found at or after it; a negative position searches from the start. The
-    // next ReadFrame gives that picture (or the first decodable one after it). Returns false,
-    // and leaves PictureTime() unchanged, when no picture with a time stamp follows; the
-    // next ReadFrame then gives null.
+    // Moves to a byte position and finds the frame of the first video picture with a time
+    // stamp at or after it (an elementary stream stamps every picture); 0 or a negative
+    // position is the start, frame 0. The next ReadFrame gives that frame. Returns false, and
+    // leaves FoundFrame() unchanged, when no picture follows within a bounded read; the next
+    // ReadFrame then gives null.
     bool SeekToByte(int64_t Position);
-    // The time stamp last found by Open or SeekToByte, in 1/90000 s (33 bits, unwrapped).
-    int64_t PictureTime() const { return FoundPts; }
-    // The position last sought, or after ReadFrame the demuxer's byte position.
+    // The frame Open or SeekToByte found last.
+    int64_t FoundFrame() const { return FoundAt; }
+    // The display time of frame 0 in 1/90000 s (33 bits, unwrapped); 0 for a stream without
+    // time stamps.
+    int64_t OriginTime() const;
+    // The position last sought, or after ReadFrame the reader's byte position.
     int64_t Position() const { return CurrentPosition; }
+    // Every byte read from the file since it was opened, of any kind.
+    int64_t BytesRead() const;
 
     // Passes over Count frames (negative: goes back). Costs nothing by itself: the next
-    // ReadFrame gets there by decoding forward when the target is near, else by a search on
-    // time stamps for the last I-picture before the target and decoding from there, so any
-    // frame costs about the same few GOPs of decoding however far into the stream it lies.
+    // ReadFrame gets there by decoding forward when the target is near, else from the last
+    // I-picture before the target, found by a search on time stamps (a program stream) or
+    // in the index (an elementary stream), so any frame costs about the same few GOPs of
+    // decoding however far into the stream it lies.
     void SkipFrames(int64_t Count);
 
-    // The next frame in display order as Height rows of Width * 3 bytes, blue-green-red,
-    // bottom row first, no padding; owned here and valid until the next call. Null at the end
-    // of the stream (the frame position still moves on by one).
+    // The next frame as Height rows of Width * 3 bytes, blue-green-red, bottom row first, no
+    // padding, converted with the colour matrix the stream signals; owned here and valid
+    // until the next call. Null past the end of the stream (the frame position still moves
+    // on by one).
     const uint8_t* ReadFrame();
 
     // For the benchmark's comparison only: true makes skipping decode every skipped frame.
@@ -76,43 +91,62 @@ private:
     struct TFFmpeg; // the FFmpeg contexts
     struct TKeyPicture;
 
+    bool OpenDecoder();
+    void FindOrigin();
+    bool CanDecodeTo(int64_t Target) const;
     bool Reposition(int64_t Target);
-    bool SearchKeyPicture(int64_t Target, int64_t Below, int64_t Limit, TKeyPicture& Key);
-    void StartDecoding(int64_t SyncAt);
+    bool FindKeyFor(int64_t Target, int64_t Below, TKeyPicture& Key);
+    bool SearchKeyPicture(int64_t Target, int64_t Below, TKeyPicture& Key);
     bool FindKeyPicture(int64_t From, TKeyPicture& Key);
+    bool ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, TKeyPicture& Key);
+    bool FindStamp(int64_t From, int64_t& Pts);
+    void StartDecoding(int64_t SyncField);
     int64_t ForwardLimit() const;
-    bool SeekDemuxer(int64_t Position);
+    int64_t ProbeBytes() const;
+    bool SeekSource(int64_t Position);
     bool ReadVideoPacket();
     bool ReadBatch();
+    void SettleBatch();
     bool DecodeNext();
-    int64_t IndexOfTime(int64_t Pts) const;
-    int64_t TimeOfIndex(int64_t Index) const;
-    int64_t FrameIndex();
+    void TakeFrame();
+    void HoldFrame();
+    int64_t FieldOfTime(int64_t Pts) const;
+    int64_t TimeOfField(int64_t Field) const;
+    int64_t FrameOfTime(int64_t Pts) const;
     void Convert();
 
+    std::unique_ptr<TMPEG2Source> Source;
     std::unique_ptr<TFFmpeg> FF;
     TMPEG2StreamInfo StreamInfo;
-    int64_t Size = 0;
-    int64_t FirstPts = 0; // in the stream's time base: frame index 0
-    int64_t FoundPts = 0;
+    int64_t FirstPts = 0; // display time of frame 0, in the source's time base
+    int64_t FoundAt = 0;
     int64_t CurrentPosition = 0;
-    int64_t GopFrames = 15; // longest distance between I-pictures seen, in frames
+    int64_t GopFrames = 15;          // longest distance between I-pictures seen, in frames
+    int64_t GopBytes = 0;            // longest byte distance between GOP starts seen
+    int64_t LastKeyField = 0;        // display time of the last I-picture read
+    int64_t NoStampFrom = INT64_MAX; // no picture with a time stamp from this byte on
+    bool DecodeEverything = false;
 
-    // The frame the next ReadFrame delivers, and whether the end was passed.
+    // The frame the next ReadFrame delivers, and whether a seek found nothing.
     int64_t NextIndex = 0;
     bool PastEnd = false;
 
     // Decoder state: Synced while it is fed packet after packet from an I-picture on.
     bool Synced = false;
-    bool Drained = false;  // the decoder gave its last frame
-    bool HasFrame = false; // a decoded frame waits, with index FrameAt
-    int64_t FrameAt = 0;
-    bool HaveLast = false;    // the decoder gave a frame since it was synced
-    int64_t LastIndex = 0;    // index of the last frame it gave
-    int64_t LastKeyIndex = 0; // index of the last I-picture fed to it
-    TGopClock Clock;          // display indices of the pictures fed to the decoder
-    int64_t SyncIndex = 0;    // index of the I-picture decoding started from
-    bool DecodeEverything = false;
+    bool Drained = false; // the decoder gave its last frame
+    int64_t SyncField = 0;
+    TGopClock Clock; // display times of the pictures fed to the decoder
+    // The decoded pictures in hand: the last one at or before the frame asked for (held, shown
+    // again while no later one is due) and the one after it (waiting). Each with its display
+    // time and duration in fields and the frame it is first due at.
+    struct TDecoded {
+        bool Have = false;
+        int64_t Field = 0;
+        int64_t Fields = 2;
+        int64_t Frame = 0;
+    };
+    TDecoded Held, Waiting;
+    bool Converted = false; // Picture holds the held picture
 
     std::vector<uint8_t> Picture; // the BGR frame handed out
 };

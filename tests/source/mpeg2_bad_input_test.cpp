@@ -2,6 +2,7 @@
 // damage inside a stream, in the frames that can be decoded; never in a crash or a hang.
 // (These ran once under AddressSanitizer, -DKADREL_ASAN=ON, without findings.)
 
+#include "mpeg2_test_util.h"
 #include "qt_printers.h"
 #include "source/mpeg2_decoder.h"
 #include "test_video.h"
@@ -26,9 +27,7 @@ protected:
         return Path;
     }
     QString MakeVideo(const QString& Name, const TTestVideoSpec& Spec) {
-        const QString Path = Dir.filePath(Name);
-        WriteTestVideo(Path, Spec);
-        return Path;
+        return ::MakeVideo(Dir, Name, Spec);
     }
     // Opening fails with exactly this message, and the decoder is usable afterwards.
     void ExpectOpenError(const QString& Path, const QString& Message) {
@@ -132,15 +131,18 @@ TEST_F(Mpeg2BadInput, StreamCutOffInTheMiddleOfAPicture) {
     TruncateFile(Path, QFile(Path).size() * 6 / 10 + 777);
     TMPEG2Decoder Decoder;
     Decoder.Open(Path);
-    // Frames up to the cut, each the right one (the picture cut in half may come concealed).
-    int Frames = 0;
+    // Frames up to the cut, each the right one, or the one before held where a picture is
+    // missing; only the last few may be a picture cut in half and concealed.
+    int Frames = 0, Shown = 0;
     while (const uint8_t* Frame = Decoder.GetFrame()) {
         const int Number = ReadFrameNumber(Frame, Spec.Width, Spec.Height, Spec);
         ++Frames;
-        if (Number != Frames) {
-            EXPECT_EQ(Decoder.GetFrame(), nullptr) << "a wrong frame before the end: " << Frames;
-            break;
+        if (Number == -1) {
+            EXPECT_GT(Frames, Spec.Frames / 3) << "a concealed picture long before the cut";
+            continue;
         }
+        EXPECT_TRUE(Number == Frames || Number == Shown) << "frame " << Frames << ": " << Number;
+        Shown = Number;
     }
     EXPECT_GT(Frames, Spec.Frames / 3);
     EXPECT_LT(Frames, Spec.Frames);

@@ -2,6 +2,7 @@
 // seeking and skipping, the end of the stream, the duration scan's call sequence, decoders
 // side by side, the instance count and the error messages.
 
+#include "mpeg2_test_util.h"
 #include "qt_printers.h"
 #include "source/mpeg2_decoder.h"
 #include "test_video.h"
@@ -30,20 +31,7 @@ TTestVideoSpec SmallSpec(int Frames, TTestGop Gop = TTestGop::Closed) {
 class Mpeg2Decoder : public ::testing::Test {
 protected:
     QString Make(const QString& Name, const TTestVideoSpec& Spec) {
-        const QString Path = Dir.filePath(Name);
-        WriteTestVideo(Path, Spec);
-        return Path;
-    }
-    // The number coded in the frame the decoder hands out, -1 for none or unreadable.
-    static int Number(const TMPEG2Decoder& Decoder, const uint8_t* Frame,
-                      const TTestVideoSpec& Spec) {
-        return Frame
-                   ? ReadFrameNumber(Frame, Decoder.FrameInfo.Width, Decoder.FrameInfo.Height, Spec)
-                   : -1;
-    }
-    // The crop window's frame number: time stamp since the base over the ticks per frame.
-    static uint32_t FrameOfTimeStamp(const TMPEG2Decoder& Decoder, uint32_t Base) {
-        return (Decoder.TimeStamp - Base) / static_cast<uint32_t>(Decoder.TicksPerFrame);
+        return MakeVideo(Dir, Name, Spec);
     }
 
     QTemporaryDir Dir;
@@ -67,7 +55,7 @@ TEST_F(Mpeg2Decoder, FrameInfoOfPal16x9) {
     EXPECT_EQ(Decoder.TicksPerFrame, 3600);
     EXPECT_EQ(Decoder.FileSize, QFile(Path).size());
     EXPECT_EQ(Decoder.GetPosition(), 0);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 1);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 1);
 }
 
 TEST_F(Mpeg2Decoder, FrameInfoOfNtsc4x3) {
@@ -84,7 +72,7 @@ TEST_F(Mpeg2Decoder, FrameInfoOfNtsc4x3) {
     EXPECT_NEAR(Decoder.FrameInfo.FrameRate, 29.97002997, 1e-8);
     EXPECT_NEAR(Decoder.FrameInfo.DisplayRatio, 1.3333, 1e-4);
     EXPECT_EQ(Decoder.TicksPerFrame, 3003);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 1);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 1);
 }
 
 TEST_F(Mpeg2Decoder, FrameInfoOfFilm) {
@@ -107,7 +95,7 @@ TEST_F(Mpeg2Decoder, FramesComeInDisplayOrderBottomRowFirstInBlueGreenRed) {
         const uint32_t Base = Decoder.TimeStamp;
         for (int Frame = 1; Frame <= Spec.Frames; ++Frame) {
             const uint8_t* Picture = Decoder.GetFrame();
-            ASSERT_EQ(Number(Decoder, Picture, Spec), Frame)
+            ASSERT_EQ(CodeOf(Decoder, Picture, Spec), Frame)
                 << "open GOP: " << (Gop == TTestGop::Open);
             EXPECT_EQ(FrameOfTimeStamp(Decoder, Base), static_cast<uint32_t>(Frame));
             if (Frame == 1) {
@@ -125,11 +113,11 @@ TEST_F(Mpeg2Decoder, SeekToStartAndSkipShowsTheFrameAfterTheSkipped) {
     TMPEG2Decoder Decoder;
     Decoder.Open(Make("skip.vob", Spec));
     const uint32_t Base = Decoder.TimeStamp;
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 1);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 1);
     Decoder.Seek(0);
     EXPECT_EQ(Decoder.TimeStamp, Base);
     Decoder.Skip(99);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 100);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 100);
     EXPECT_EQ(FrameOfTimeStamp(Decoder, Base), 100u);
 }
 
@@ -151,7 +139,7 @@ TEST_F(Mpeg2Decoder, EveryFrameIsReachedExactlyAlsoAcrossOpenGops) {
         for (int Skip = 0; Skip < Spec.Frames; ++Skip) {
             Decoder.Seek(0);
             Decoder.Skip(Skip);
-            ASSERT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), Skip + 1)
+            ASSERT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), Skip + 1)
                 << "rate " << static_cast<int>(Case.Rate);
         }
     }
@@ -166,7 +154,7 @@ TEST_F(Mpeg2Decoder, LargeSkipLandsExactly) {
     for (const int Skip : {2876, 1234, 2999, 1500, 61}) {
         Decoder.Seek(0);
         Decoder.Skip(Skip);
-        EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), Skip + 1);
+        EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), Skip + 1);
         EXPECT_EQ(FrameOfTimeStamp(Decoder, Base), static_cast<uint32_t>(Skip + 1));
     }
 }
@@ -176,14 +164,14 @@ TEST_F(Mpeg2Decoder, SkipGoesOnFromTheFrameOnScreen) {
     const TTestVideoSpec Spec = SmallSpec(300, TTestGop::Open);
     TMPEG2Decoder Decoder;
     Decoder.Open(Make("forward.vob", Spec));
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 1);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 1);
     Decoder.Skip(124);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 126);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 126);
     Decoder.Skip(124);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 251);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 252);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 251);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 252);
     Decoder.Skip(3);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 256);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 256);
 }
 
 TEST_F(Mpeg2Decoder, EndOfStreamGivesNullAndTheTimeStampStillAdvances) {
@@ -192,7 +180,7 @@ TEST_F(Mpeg2Decoder, EndOfStreamGivesNullAndTheTimeStampStillAdvances) {
     Decoder.Open(Make("end.vob", Spec));
     const uint32_t Base = Decoder.TimeStamp;
     Decoder.Skip(29);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 30);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 30);
     EXPECT_EQ(Decoder.GetFrame(), nullptr);
     EXPECT_EQ(FrameOfTimeStamp(Decoder, Base), 31u);
     EXPECT_EQ(Decoder.GetFrame(), nullptr);
@@ -204,7 +192,7 @@ TEST_F(Mpeg2Decoder, EndOfStreamGivesNullAndTheTimeStampStillAdvances) {
     // Back to the start, the decoder starts afresh.
     Decoder.Seek(0);
     EXPECT_EQ(Decoder.TimeStamp, Base);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), 1);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), 1);
 }
 
 TEST_F(Mpeg2Decoder, SeekToAPositionGivesThePictureOfItsTimeStamp) {
@@ -219,40 +207,11 @@ TEST_F(Mpeg2Decoder, SeekToAPositionGivesThePictureOfItsTimeStamp) {
         EXPECT_GT(Found, 0u);
         EXPECT_EQ((Decoder.TimeStamp - Base) % static_cast<uint32_t>(Decoder.TicksPerFrame), 0u);
         // The picture shown is the one the time stamp names (frames count from 1).
-        EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), Spec), static_cast<int>(Found) + 1);
+        EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), static_cast<int>(Found) + 1);
     }
     Decoder.Seek(-300000);
     EXPECT_EQ(Decoder.GetPosition(), -300000);
 }
-
-namespace {
-
-struct TScan {
-    uint32_t Start = 0, Found = 0;
-    int Seeks = 0;
-    double Seconds = 0;
-};
-
-// The duration scan of the crop window, call for call: Open, then GetPosition and Seek at 100000,
-// 300000, ... bytes before the end until the time stamp differs; destroyed without Close.
-TScan ScanDuration(const QString& FileName) {
-    auto Decoder = std::make_unique<TMPEG2Decoder>();
-    Decoder->Open(FileName);
-    TScan Scan;
-    Scan.Start = Decoder->TimeStamp;
-    int64_t Back = 100000;
-    while (Decoder->TimeStamp == Scan.Start && Decoder->GetPosition() >= 0) {
-        Decoder->Seek(Decoder->FileSize - Back);
-        Back += 200000;
-        ++Scan.Seeks;
-    }
-    Scan.Found = Decoder->TimeStamp;
-    Scan.Seconds = static_cast<double>(Scan.Found - Scan.Start) / Decoder->TicksPerFrame /
-                   Decoder->FrameInfo.FrameRate;
-    return Scan;
-}
-
-} // namespace
 
 TEST_F(Mpeg2Decoder, DurationScanFindsATimeStampThatMatchesTheLength) {
     // A 10 s NTSC stream at a DVD-like constant bitrate, so the last 100000 bytes hold a
@@ -299,9 +258,9 @@ TEST_F(Mpeg2Decoder, TwoDecodersSideBySideKeepTheirOwnPlace) {
     Third.Open(A);
     Third.Skip(40);
     for (int Frame = 1; Frame <= 20; ++Frame) {
-        EXPECT_EQ(Number(First, First.GetFrame(), SpecA), Frame);
-        EXPECT_EQ(Number(Second, Second.GetFrame(), SpecB), Frame);
-        EXPECT_EQ(Number(Third, Third.GetFrame(), SpecA), Frame + 40);
+        EXPECT_EQ(CodeOf(First, First.GetFrame(), SpecA), Frame);
+        EXPECT_EQ(CodeOf(Second, Second.GetFrame(), SpecB), Frame);
+        EXPECT_EQ(CodeOf(Third, Third.GetFrame(), SpecA), Frame + 40);
     }
     EXPECT_EQ(Second.FrameInfo.Width, 352);
     EXPECT_EQ(Second.TicksPerFrame, 3003);
@@ -318,11 +277,11 @@ TEST_F(Mpeg2Decoder, OpenSwitchesToAnotherFile) {
     TMPEG2Decoder Decoder;
     Decoder.Open(A);
     Decoder.Skip(10);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), SpecA), 11);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), SpecA), 11);
     Decoder.Open(B);
     EXPECT_EQ(Decoder.FrameInfo.Width, 352);
     EXPECT_NEAR(Decoder.FrameInfo.DisplayRatio, 16.0 / 9.0, 1e-9);
-    EXPECT_EQ(Number(Decoder, Decoder.GetFrame(), SpecB), 1);
+    EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), SpecB), 1);
     Decoder.Close();
     EXPECT_EQ(Decoder.FileSize, 0);
     EXPECT_EQ(Decoder.GetFrame(), nullptr);

@@ -100,3 +100,65 @@ TEST(Mpeg2Headers, PictureCodingTypeOfAPacket) {
     const std::vector<uint8_t> Slice = {0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x08};
     EXPECT_EQ(PictureCodingType(Slice.data(), Slice.size()), 0);
 }
+
+TEST(Mpeg2Headers, PictureCodingExtensionGivesTheDisplayDuration) {
+    // A B-picture with temporal reference 5 and a picture coding extension: structure, then
+    // top_field_first and repeat_first_field.
+    auto Picture = [](int Structure, bool Top, bool Repeat) {
+        return std::vector<uint8_t>{0x00,
+                                    0x00,
+                                    0x01,
+                                    0x00,
+                                    0x01,
+                                    0x58,
+                                    0xFF,
+                                    0xF8,
+                                    0x00,
+                                    0x00,
+                                    0x01,
+                                    0xB5,
+                                    0x81,
+                                    0x1F,
+                                    static_cast<uint8_t>(0xF0 | Structure),
+                                    static_cast<uint8_t>((Top ? 0x80 : 0) | (Repeat ? 0x02 : 0)),
+                                    0x80};
+    };
+    const struct {
+        int Structure;
+        bool Top, Repeat, ProgressiveSequence;
+        int Fields;
+    } Cases[] = {
+        {3, false, false, false, 2}, {3, true, true, false, 3}, {3, false, true, false, 3},
+        {3, false, true, true, 4},   {3, true, true, true, 6},  {1, true, true, false, 2},
+    };
+    for (const auto& Case : Cases) {
+        const auto Bytes = Picture(Case.Structure, Case.Top, Case.Repeat);
+        TPictureStart Start;
+        ASSERT_TRUE(ParsePictureStart(Bytes.data(), Bytes.size(), Start));
+        EXPECT_EQ(Start.TemporalReference, 5);
+        EXPECT_EQ(Start.CodingType, 3);
+        EXPECT_EQ(Start.Structure, Case.Structure);
+        EXPECT_EQ(Start.TopFieldFirst, Case.Top);
+        EXPECT_EQ(Start.RepeatFirstField, Case.Repeat);
+        EXPECT_EQ(PictureFields(Start, Case.ProgressiveSequence), Case.Fields)
+            << Case.Structure << Case.Top << Case.Repeat << Case.ProgressiveSequence;
+    }
+    // MPEG-1: no extension, a plain frame.
+    const std::vector<uint8_t> Plain = {0x00, 0x00, 0x01, 0x00, 0x00, 0x08, 0xFF,
+                                        0xF8, 0x00, 0x00, 0x01, 0x01, 0x12};
+    TPictureStart Start;
+    ASSERT_TRUE(ParsePictureStart(Plain.data(), Plain.size(), Start));
+    EXPECT_EQ(PictureFields(Start, false), 2);
+}
+
+TEST(Mpeg2Headers, SequenceExtensionTellsAProgressiveSequence) {
+    // progressive_sequence: bit 3 of the second byte after the extension's start code (17).
+    auto Bytes = Sequence(720, 576, 3, 3, true);
+    TSequenceHeader Header;
+    Bytes[17] &= ~0x08;
+    ASSERT_TRUE(ParseSequenceHeader(Bytes.data(), Bytes.size(), Header));
+    EXPECT_FALSE(Header.Progressive);
+    Bytes[17] |= 0x08;
+    ASSERT_TRUE(ParseSequenceHeader(Bytes.data(), Bytes.size(), Header));
+    EXPECT_TRUE(Header.Progressive);
+}

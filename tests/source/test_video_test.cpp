@@ -1,7 +1,8 @@
 // The test-support generator itself: bars where asked, a frame code that reads back from a
-// QImage too, and DGIndex project files.
+// QImage too, DGIndex project files, and the stream structures it makes by editing headers.
 
 #include "source/mpeg2_decoder.h"
+#include "source/mpeg2_headers.h"
 #include "test_video.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -97,4 +100,101 @@ TEST(TestVideo, ProjectFileListsTheStreams) {
     WriteProjectFile(Path, {"C:\\video\\a.vob"}, true);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_TRUE(File.readAll().startsWith("DGIndexProjectFile16\r\n1\r\nC:\\video\\a.vob\r\n"));
+}
+
+namespace {
+
+// The pictures of an elementary stream in decode order, as its headers tell them.
+std::vector<TPictureStart> PicturesOf(const QByteArray& Bytes) {
+    std::vector<TPictureStart> Pictures;
+    const auto* Data = reinterpret_cast<const uint8_t*>(Bytes.constData());
+    bool NewGop = false;
+    for (int At = 0; At + 4 < Bytes.size(); ++At) {
+        if (Data[At] != 0 || Data[At + 1] != 0 || Data[At + 2] != 1)
+            continue;
+        NewGop = NewGop || Data[At + 3] == 0xB8;
+        TPictureStart Picture;
+        if (Data[At + 3] == 0 && ParsePictureStart(Data + At, Bytes.size() - At, Picture)) {
+            Picture.GopHeader = NewGop;
+            NewGop = false;
+            Pictures.push_back(Picture);
+        }
+    }
+    return Pictures;
+}
+
+QByteArray ReadAll(const QString& Path) {
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(TestVideo, ElementaryStreamsAreBareVideo) {
+    QTemporaryDir Dir;
+    TTestVideoSpec Spec;
+    Spec.Frames = 30;
+    Spec.Container = TTestContainer::Elementary;
+    Spec.WithAudio = true; // no place for it: ignored
+    const QString Path = Dir.filePath("bare.m2v");
+    WriteTestVideo(Path, Spec);
+    const QByteArray Bytes = ReadAll(Path);
+    // A sequence header first, no pack header anywhere, every picture there.
+    EXPECT_TRUE(Bytes.startsWith(QByteArray("\x00\x00\x01\xB3", 4)));
+    EXPECT_FALSE(Bytes.contains(QByteArray("\x00\x00\x01\xBA", 4)));
+    EXPECT_EQ(PicturesOf(Bytes).size(), 30u);
+}
+
+TEST(TestVideo, TheRecordersFirstGopIsClosedAndStartsWithBPicturesShownBeforeTheI) {
+    QTemporaryDir Dir;
+    TTestVideoSpec Spec;
+    Spec.Frames = 30;
+    Spec.LeadingBFrames = true;
+    Spec.Container = TTestContainer::Elementary;
+    const QString Path = Dir.filePath("recorder.m2v");
+    WriteTestVideo(Path, Spec);
+    const QByteArray Bytes = ReadAll(Path);
+    const std::vector<TPictureStart> Pictures = PicturesOf(Bytes);
+    ASSERT_EQ(Pictures.size(), 30u);
+    const int Types[] = {1, 3, 3}, References[] = {2, 0, 1};
+    for (int I = 0; I < 3; ++I) {
+        EXPECT_EQ(Pictures[I].CodingType, Types[I]) << I;
+        EXPECT_EQ(Pictures[I].TemporalReference, References[I]) << I;
+    }
+    // The first GOP header says closed_gop.
+    const int Gop = Bytes.indexOf(QByteArray("\x00\x00\x01\xB8", 4));
+    ASSERT_GE(Gop, 0);
+    EXPECT_TRUE(static_cast<uint8_t>(Bytes[Gop + 7]) & 0x40);
+}
+
+TEST(TestVideo, SoftTelecineRepeatsEveryOtherPicturesFirstField) {
+    QTemporaryDir Dir;
+    TTestVideoSpec Spec;
+    Spec.Frames = 24;
+    Spec.FrameRate = TTestFrameRate::Fps23_976;
+    Spec.SoftTelecine = true;
+    Spec.Container = TTestContainer::Elementary;
+    const QString Path = Dir.filePath("film.m2v");
+    WriteTestVideo(Path, Spec);
+    const QByteArray Bytes = ReadAll(Path);
+    TSequenceHeader Header;
+    ASSERT_TRUE(ParseSequenceHeader(reinterpret_cast<const uint8_t*>(Bytes.constData()),
+                                    Bytes.size(), Header));
+    EXPECT_EQ(Header.RateNum, 30000);
+    EXPECT_EQ(Header.RateDen, 1001);
+    EXPECT_FALSE(Header.Progressive);
+    // In display order the pictures last 3, 2, 3, 2, ... fields: 30 frames of 29.97 f/s.
+    std::vector<int> Fields(Spec.Frames, 0);
+    int Base = 0, Length = 0; // of the current GOP, in pictures
+    for (const TPictureStart& Picture : PicturesOf(Bytes)) {
+        if (Picture.GopHeader) {
+            Base += Length;
+            Length = 0;
+        }
+        Length = std::max(Length, Picture.TemporalReference + 1);
+        Fields.at(Base + Picture.TemporalReference) = PictureFields(Picture, false);
+    }
+    for (int I = 0; I < Spec.Frames; ++I)
+        EXPECT_EQ(Fields[I], I % 2 ? 2 : 3) << I;
+    EXPECT_EQ(TelecineField(Spec.Frames), 60);
 }

@@ -1,9 +1,10 @@
-// DGIndex project files and damaged copies of test streams.
+// DGIndex project files, and damaged, cut and extended copies of test streams.
 
 #include "test_video.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 
@@ -70,4 +71,54 @@ void DamageFile(const QString& FileName, int Count, int RunLength, double From, 
         if (!File.seek(Where(Random)) || File.write(Run) != Run.size())
             throw std::runtime_error("Test files: cannot damage " + FileName.toStdString());
     }
+}
+
+void CutFileHead(const QString& FileName, qint64 Size) {
+    QFile File(FileName);
+    OpenOrFail(File, QIODevice::ReadWrite);
+    File.seek(Size);
+    const QByteArray Rest = File.readAll();
+    if (!File.seek(0) || File.write(Rest) != Rest.size() || !File.resize(Rest.size()))
+        throw std::runtime_error("Test files: cannot cut " + FileName.toStdString());
+}
+
+void BlankFileRange(const QString& FileName, qint64 Offset, qint64 Count) {
+    QFile File(FileName);
+    OpenOrFail(File, QIODevice::ReadWrite);
+    const QByteArray Zeros(Count, '\0');
+    if (!File.seek(Offset) || File.write(Zeros) != Zeros.size())
+        throw std::runtime_error("Test files: cannot blank " + FileName.toStdString());
+}
+
+void AppendRandomBytes(const QString& FileName, qint64 Size, uint32_t Seed) {
+    QFile File(FileName);
+    OpenOrFail(File, QIODevice::Append);
+    std::mt19937 Random(Seed);
+    QByteArray Chunk(1024 * 1024, Qt::Uninitialized);
+    for (qint64 Left = Size; Left > 0; Left -= Chunk.size()) {
+        for (char& Byte : Chunk)
+            Byte = static_cast<char>(Random() & 0xff);
+        const qint64 Part = std::min<qint64>(Left, Chunk.size());
+        if (File.write(Chunk.constData(), Part) != Part)
+            throw std::runtime_error("Test files: cannot append to " + FileName.toStdString());
+    }
+}
+
+void AppendAudioPacks(const QString& FileName, int Seconds) {
+    const QString Sound = FileName + QStringLiteral(".audio");
+    TTestVideoSpec Spec;
+    Spec.WithVideo = false;
+    Spec.Frames = Seconds * 25;
+    WriteTestVideo(Sound, Spec);
+    QFile Tail(Sound);
+    OpenOrFail(Tail, QIODevice::ReadOnly);
+    QFile File(FileName);
+    OpenOrFail(File, QIODevice::Append);
+    while (!Tail.atEnd()) {
+        const QByteArray Chunk = Tail.read(1024 * 1024);
+        if (File.write(Chunk) != Chunk.size())
+            throw std::runtime_error("Test files: cannot append to " + FileName.toStdString());
+    }
+    Tail.close();
+    QFile::remove(Sound);
 }

@@ -5,6 +5,7 @@
 // that tells its number (1 for the first frame in display order), so tests can check seeking
 // and durations frame-exactly from the decoded picture alone.
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -15,6 +16,9 @@
 enum class TTestFrameRate { Fps25, Fps29_97, Fps23_976 };
 enum class TTestAspect { Ratio4x3, Ratio16x9 };
 enum class TTestGop { Closed, Open };
+enum class TTestContainer { Program, Elementary };
+// The colour matrix the sequence display extension signals (Unspecified: no extension).
+enum class TTestMatrix { Unspecified, Bt709, Fcc, Smpte240m };
 
 struct TTestVideoSpec {
     int Width = 352; // pixels, a multiple of 16 keeps the encoder simple
@@ -39,6 +43,23 @@ struct TTestVideoSpec {
     int BitRateKbit = 0;
     bool WithVideo = true;  // false: a program stream with the audio track only
     bool WithAudio = false; // an MP2 audio track beside the video, as on a DVD
+
+    // What libavcodec's encoder does not write by itself, made by editing its packets:
+    // Elementary: the bare video (.m2v), no program stream and so no time stamps.
+    TTestContainer Container = TTestContainer::Program;
+    // The first GOP as DVD recorders write it: closed, and in decode order I B B with the two
+    // B-pictures shown before the I (temporal references 2 0 1, lower time stamps). Made from
+    // an open GOP whose GOP before (noise, so its B-pictures lean on the I only) is dropped.
+    // Needs BFrames 2.
+    bool LeadingBFrames = false;
+    TTestMatrix Matrix = TTestMatrix::Unspecified;
+    // Soft-telecined film: pictures at 23.976 f/s coded as 29.97 f/s video, every other one
+    // with a repeated field (3:2), time stamps 1.25 frames apart on average. Needs FrameRate
+    // Fps23_976; the stream then reports 29.97.
+    bool SoftTelecine = false;
+    // > 0: only the first KeepPictures pictures in decode order are written, as in a file cut
+    // right after a picture.
+    int KeepPictures = 0;
 };
 
 // Writes the stream to FileName. Throws std::runtime_error when FFmpeg refuses.
@@ -47,6 +68,10 @@ void WriteTestVideo(const QString& FileName, const TTestVideoSpec& Spec);
 // Frames per second of a rate, the exact fraction's value (30000/1001, ...).
 double TestFrameRateValue(TTestFrameRate Rate);
 
+// Soft telecine: the display time, in fields from the first, of picture Index (0 first).
+// Pictures last 3, 2, 3, 2, ... fields.
+int64_t TelecineField(int64_t Index);
+
 // The frame number coded in a decoded picture, or -1 when the code cannot be read.
 // BgrBottomUp: Height rows of Width * 3 bytes, blue-green-red, bottom row first (as
 // TMPEG2Decoder::GetFrame delivers). Spec, the one the stream was written with, gives the
@@ -54,6 +79,20 @@ double TestFrameRateValue(TTestFrameRate Rate);
 int ReadFrameNumber(const uint8_t* BgrBottomUp, int Width, int Height, const TTestVideoSpec& Spec);
 // The same for a picture held top row first (the crop window's Grab, a screenshot).
 int ReadFrameNumber(const QImage& Picture, const TTestVideoSpec& Spec);
+
+// A decoded picture as libavcodec gives it, for reference conversions: 8-bit planes Y (Width x
+// Height), U and V (half size each way, 4:2:0), rows without padding.
+struct TTestYuvPicture {
+    int Width = 0, Height = 0;
+    QByteArray Y, U, V;
+};
+// Frame Index (0 first in display order) of a stream as libavcodec decodes it by itself.
+// Throws std::runtime_error when it cannot.
+TTestYuvPicture DecodeReferencePicture(const QString& FileName, int Index);
+
+// The time stamp (1/90000 s) of the first video packet of a program stream, as libavformat
+// reads it. Throws std::runtime_error when there is none.
+int64_t FirstVideoTimeStamp(const QString& FileName);
 
 // The picture area inside the bars (where Autocrop should end), in pixels.
 struct TTestPictureArea {
@@ -72,3 +111,12 @@ void TruncateFile(const QString& FileName, qint64 Size);
 // spread over the part of the file between the fractions From and To of its size.
 void DamageFile(const QString& FileName, int Count, int RunLength, double From, double To,
                 uint32_t Seed = 1);
+// Drops the first Size bytes, as in a file that starts in the middle of a stream.
+void CutFileHead(const QString& FileName, qint64 Size);
+// Overwrites Count bytes from Offset with zeros, as a copy fills sectors it could not read.
+void BlankFileRange(const QString& FileName, qint64 Offset, qint64 Count);
+// Appends Size pseudo-random bytes (repeatable by Seed): garbage after a capture's video.
+void AppendRandomBytes(const QString& FileName, qint64 Size, uint32_t Seed = 1);
+// Appends a program stream of Seconds of MP2 audio and nothing else: a VOB whose video
+// ends long before its sound.
+void AppendAudioPacks(const QString& FileName, int Seconds);

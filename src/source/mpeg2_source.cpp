@@ -1,0 +1,234 @@
+#include "source/mpeg2_source.h"
+
+#include "source/mpeg2_es_source.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <string_view>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+constexpr int IoBufferSize = 32 * 1024;
+
+// The video stream: the one libavformat names best, else one on a video stream id (0xE0 to
+// 0xEF) whose contents it could not identify. -1 when there is none.
+int FindVideoStream(const AVFormatContext* Format) {
+    const int Best = av_find_best_stream(const_cast<AVFormatContext*>(Format), AVMEDIA_TYPE_VIDEO,
+                                         -1, -1, nullptr, 0);
+    if (Best >= 0)
+        return Best;
+    for (unsigned I = 0; I < Format->nb_streams; ++I)
+        if (Format->streams[I]->id >= 0x1E0 && Format->streams[I]->id <= 0x1EF)
+            return static_cast<int>(I);
+    return -1;
+}
+
+// A program stream read by libavformat's demuxer from our own reads of the file, which count
+// every byte and stop at the allowance.
+class TProgramSource : public TMPEG2Source {
+public:
+    enum class TKind { Program, Elementary, Other };
+
+    ~TProgramSource() override {
+        avformat_close_input(&Format);
+        if (Io)
+            av_freep(&Io->buffer);
+        avio_context_free(&Io);
+    }
+
+    TKind Open(const QString& FileName) {
+        File.setFileName(FileName);
+        if (!File.open(QIODevice::ReadOnly))
+            return TKind::Other;
+        FileSize = File.size();
+        auto* Buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
+        Io = Buffer
+                 ? avio_alloc_context(Buffer, IoBufferSize, 0, this, &ReadFile, nullptr, &SeekFile)
+                 : nullptr;
+        Format = Io ? avformat_alloc_context() : nullptr;
+        if (!Format) {
+            av_free(Buffer);
+            return TKind::Other;
+        }
+        Format->pb = Io;
+        // The name only helps the probe; the bytes come from File.
+        const QByteArray Name = QFile::encodeName(FileName);
+        if (avformat_open_input(&Format, Name.constData(), nullptr, nullptr) < 0)
+            return TKind::Other; // avformat_open_input freed Format
+        const std::string_view Kind = Format->iformat->name;
+        if (Kind == "mpegvideo")
+            return TKind::Elementary;
+        // Program streams only: a PNG renamed .vob probes as an image and is no video here.
+        if (Kind != "mpeg")
+            return TKind::Other;
+        // Only the start is looked at while libavformat finds the streams: not seekable, or
+        // it would read the end of the file for a duration, megabytes of it where audio or
+        // garbage follows the video; and bounded, or a short video followed by garbage would
+        // be read to its end.
+        Io->seekable = 0;
+        Allow(Format->probesize + MaxGapBytes);
+        const int Found = avformat_find_stream_info(Format, nullptr);
+        Io->seekable = AVIO_SEEKABLE_NORMAL;
+        if (Found < 0 || !Seek(0))
+            return TKind::Other;
+        // From here on only the time stamps the stream carries: libavformat's guesses for
+        // pictures without one are off by a field after a seek. Those pictures get theirs
+        // from their GOP instead (TGopClock).
+        Format->flags |= AVFMT_FLAG_NOFILLIN;
+        Video = FindVideoStream(Format);
+        if (Video < 0)
+            return TKind::Other;
+        const AVStream* Stream = Format->streams[Video];
+        // A video stream libavformat could not identify (no sequence header to probe; it
+        // may even have guessed audio) is taken as MPEG-2: without a readable sequence
+        // header it then has a size of 0 x 0, "Error decoding video" for the caller.
+        const AVCodecParameters* Par = Stream->codecpar;
+        const bool Identified =
+            Par->codec_type == AVMEDIA_TYPE_VIDEO && Par->codec_id != AV_CODEC_ID_NONE;
+        if (Identified && Par->codec_id != AV_CODEC_ID_MPEG2VIDEO &&
+            Par->codec_id != AV_CODEC_ID_MPEG1VIDEO)
+            return TKind::Other;
+        for (unsigned I = 0; I < Format->nb_streams; ++I)
+            if (static_cast<int>(I) != Video)
+                Format->streams[I]->discard = AVDISCARD_ALL;
+        TbNum = Stream->time_base.num;
+        TbDen = Stream->time_base.den;
+        ReadHeader(*Stream);
+        return TKind::Program;
+    }
+
+    bool Seek(int64_t Position) override {
+        Allowance = -1;
+        Blocked = EndSeen = false;
+        Io->error = 0;
+        return av_seek_frame(Format, -1, Position, AVSEEK_FLAG_BYTE) >= 0;
+    }
+
+    bool Read(AVPacket* Packet) override {
+        // Once stopped, the demuxer gives at most the picture it had read up to there.
+        while (!Blocked || !EndSeen) {
+            if (av_read_frame(Format, Packet) < 0) {
+                EndSeen = true;
+                return false;
+            }
+            if (Packet->stream_index == Video)
+                return true;
+            av_packet_unref(Packet);
+        }
+        return false;
+    }
+
+    int64_t Tell() const override { return avio_tell(Io); }
+
+private:
+    // Frame information from the sequence header: in the extradata FFmpeg gathered, else in
+    // the first packets; failing both, what libavformat guessed.
+    void ReadHeader(const AVStream& Stream) {
+        const AVCodecParameters* Par = Stream.codecpar;
+        bool Have = Par->extradata &&
+                    ParseSequenceHeader(Par->extradata, Par->extradata_size, SequenceHeader);
+        if (!Have && Seek(0)) {
+            AVPacket* Packet = av_packet_alloc();
+            for (int I = 0; Packet && I < 64 && !Have && Read(Packet); ++I) {
+                Have = ParseSequenceHeader(Packet->data, Packet->size, SequenceHeader);
+                av_packet_unref(Packet);
+            }
+            av_packet_free(&Packet);
+        }
+        if (!Have) {
+            SequenceHeader.Width = Par->width;
+            SequenceHeader.Height = Par->height;
+        }
+        if (SequenceHeader.RateNum <= 0) {
+            const AVRational Guess =
+                Stream.avg_frame_rate.num > 0 ? Stream.avg_frame_rate : Stream.r_frame_rate;
+            const bool Usable = Guess.num > 0 && Guess.den > 0;
+            SequenceHeader.RateNum = Usable ? Guess.num : 25;
+            SequenceHeader.RateDen = Usable ? Guess.den : 1;
+        }
+    }
+
+    static int ReadFile(void* Opaque, uint8_t* Buffer, int Size) {
+        auto* Self = static_cast<TProgramSource*>(Opaque);
+        const int64_t Wanted = Self->Granted(Size);
+        if (Wanted <= 0) {
+            Self->Blocked = true;
+            return AVERROR_EOF;
+        }
+        const int64_t Got = Self->File.read(reinterpret_cast<char*>(Buffer), Wanted);
+        if (Got <= 0)
+            return AVERROR_EOF;
+        Self->Count(Got);
+        return static_cast<int>(Got);
+    }
+
+    static int64_t SeekFile(void* Opaque, int64_t Offset, int Whence) {
+        auto* Self = static_cast<TProgramSource*>(Opaque);
+        if (Whence & AVSEEK_SIZE)
+            return Self->FileSize;
+        int64_t To = Offset;
+        if ((Whence & ~AVSEEK_FORCE) == SEEK_CUR)
+            To += Self->File.pos();
+        else if ((Whence & ~AVSEEK_FORCE) == SEEK_END)
+            To += Self->FileSize;
+        return To >= 0 && Self->File.seek(To) ? To : AVERROR(EINVAL);
+    }
+
+    QFile File;
+    AVIOContext* Io = nullptr;
+    AVFormatContext* Format = nullptr;
+    int Video = -1;
+    bool EndSeen = false; // av_read_frame gave its end since the last Seek
+};
+
+// True when the file's first start code, after any zero bytes, is a video sequence header:
+// an elementary stream as encoders write it.
+bool StartsWithSequenceHeader(const QString& FileName) {
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray Head = File.read(64 * 1024);
+    const int First = static_cast<int>(
+        std::find_if(Head.begin(), Head.end(), [](char Byte) { return Byte != 0; }) - Head.begin());
+    return First >= 2 && First + 1 < Head.size() && Head[First] == 1 &&
+           static_cast<uint8_t>(Head[First + 1]) == 0xB3;
+}
+
+} // namespace
+
+bool TMPEG2Source::KeyPictureAt(int64_t, int64_t, int64_t&, int64_t&) const {
+    return false;
+}
+
+int64_t TMPEG2Source::Granted(int64_t Wanted) const {
+    if (Blocked)
+        return 0; // stopped until the next Seek, whatever is allowed since
+    return Allowance < 0 ? Wanted : std::min(Wanted, Allowance);
+}
+
+void TMPEG2Source::Count(int64_t Bytes) {
+    TotalRead += Bytes;
+    if (Allowance > 0)
+        Allowance = std::max<int64_t>(0, Allowance - Bytes);
+}
+
+std::unique_ptr<TMPEG2Source> OpenMPEG2Source(const QString& FileName) {
+    if (StartsWithSequenceHeader(FileName))
+        return OpenElementarySource(FileName);
+    auto Program = std::make_unique<TProgramSource>();
+    switch (Program->Open(FileName)) {
+    case TProgramSource::TKind::Program:
+        return Program;
+    case TProgramSource::TKind::Elementary:
+        return OpenElementarySource(FileName);
+    case TProgramSource::TKind::Other:
+        break;
+    }
+    return nullptr;
+}

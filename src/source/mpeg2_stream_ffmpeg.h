@@ -1,0 +1,51 @@
+#pragma once
+
+// Inside TMPEG2Stream: the FFmpeg contexts it owns and the bounds of its reading, shared by
+// its two source files (finding frames, decoding them).
+
+#include "source/mpeg2_stream.h"
+
+#include <cstdint>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+// The first frame whose time (2 fields a frame) is at or after the field: the frame at which
+// a picture shown from that field is first due.
+inline int64_t FrameOfField(int64_t Field) {
+    return Field >= 0 ? (Field + 1) / 2 : -(-Field / 2);
+}
+
+struct TMPEG2Stream::TFFmpeg {
+    AVCodecContext* Codec = nullptr;
+    SwsContext* Scaler = nullptr;
+    SwsContext* ScalerSetUp = nullptr; // the scaler whose colour matrix was set
+    int Colorspace = -1, Range = -1;   // the matrix and range it was set for
+    AVPacket* Packet = av_packet_alloc();
+    AVFrame* Frame = av_frame_alloc(); // the waiting picture
+    AVFrame* Held = av_frame_alloc();  // the held picture
+    bool PacketHeld = false;           // Packet is read but not yet sent to the decoder
+    bool EofSent = false;
+    // The packets of one GOP, read ahead so their time stamps can be settled together.
+    std::vector<AVPacket*> Batch;
+    size_t BatchNext = 0;
+
+    void ClearBatch() {
+        for (AVPacket*& Queued : Batch)
+            av_packet_free(&Queued);
+        Batch.clear();
+        BatchNext = 0;
+    }
+
+    ~TFFmpeg() {
+        ClearBatch();
+        sws_freeContext(Scaler);
+        avcodec_free_context(&Codec);
+        av_frame_free(&Held);
+        av_frame_free(&Frame);
+        av_packet_free(&Packet);
+    }
+};
