@@ -55,7 +55,7 @@ TTestVideoSpec LongSpec() {
     return Spec;
 }
 
-enum TKind { Program, Elementary };
+enum SourceKind { Program, Elementary };
 
 // A file in the data folder, made by Make on first use.
 QString Generated(const QString& Name, const std::function<void(const QString&)>& Make) {
@@ -72,7 +72,7 @@ QString Generated(const QString& Name, const std::function<void(const QString&)>
     return File;
 }
 
-const QString& LongStream(TKind Kind = Program) {
+const QString& LongStream(SourceKind Kind = Program) {
     static const QString Vob =
         Generated(QStringLiteral("long-352x288-25-open12-50100.vob"),
                   [](const QString& File) { WriteTestVideo(File, LongSpec()); });
@@ -127,7 +127,7 @@ double MiB(int64_t Bytes) {
     return static_cast<double>(Bytes) / (1024.0 * 1024.0);
 }
 
-void FastPath(benchmark::State& State, TKind Kind) {
+void FastPath(benchmark::State& State, SourceKind Kind) {
     const int Frame = static_cast<int>(State.range(0));
     const TTestVideoSpec Spec = LongSpec();
     for (auto _ : State) {
@@ -145,7 +145,7 @@ void FastPath(benchmark::State& State, TKind Kind) {
 // The crop window's "go to" on a decoder that is open already: Seek(0), Skip, GetFrame. Each
 // timed go-to comes from a frame 20,000 away (an untimed go-to there), as a user's would: the
 // frame on screen itself would cost nothing.
-void GoToOnOpenDecoder(benchmark::State& State, TKind Kind) {
+void GoToOnOpenDecoder(benchmark::State& State, SourceKind Kind) {
     const int Frame = static_cast<int>(State.range(0));
     const int Elsewhere = Frame > 25000 ? Frame - 20000 : Frame + 20000;
     const TTestVideoSpec Spec = LongSpec();
@@ -172,7 +172,7 @@ void DecodeEverything(benchmark::State& State) {
     const int Frame = static_cast<int>(State.range(0));
     const TTestVideoSpec Spec = LongSpec();
     for (auto _ : State) {
-        TMPEG2Stream Stream;
+        Mpeg2Stream Stream;
         Stream.Open(LongStream());
         Stream.SetDecodeEverySkippedFrame(true);
         Stream.SkipFrames(Frame - 1);
@@ -246,7 +246,7 @@ int FrameInRaw(const QString& Output, const TTestVideoSpec& Spec) {
 // The ffmpeg tool asked for frame k by its time, (k - 1) / 25 s after the first frame.
 // InputSeek: -ss before -i, ffmpeg's fast way (seek to the I-picture before, decode forward,
 // drop frames before the time). OutputSeek: -ss after -i, decoding from the start.
-void RunFfmpeg(benchmark::State& State, TKind Kind, bool InputSeek) {
+void RunFfmpeg(benchmark::State& State, SourceKind Kind, bool InputSeek) {
     const int Frame = static_cast<int>(State.range(0));
     const TTestVideoSpec Spec = LongSpec();
     const QString Ffmpeg = Tool("ffmpeg");
@@ -275,7 +275,7 @@ void RunFfmpeg(benchmark::State& State, TKind Kind, bool InputSeek) {
         State.SkipWithError("ffmpeg: wrong frame");
 }
 
-void FfmpegOutputSeek(benchmark::State& State, TKind Kind) {
+void FfmpegOutputSeek(benchmark::State& State, SourceKind Kind) {
     RunFfmpeg(State, Kind, false);
 }
 void FfmpegInputSeek(benchmark::State& State) {
@@ -284,7 +284,7 @@ void FfmpegInputSeek(benchmark::State& State) {
 
 // One go to frame k in a process of its own (this program with --go-to k [elementary]), to
 // set a whole process against a whole ffmpeg process.
-int GoTo(int Frame, TKind Kind) {
+int GoTo(int Frame, SourceKind Kind) {
     const TTestVideoSpec Spec = LongSpec();
     TMPEG2Decoder Decoder;
     Decoder.Open(LongStream(Kind));
@@ -296,7 +296,7 @@ int GoTo(int Frame, TKind Kind) {
 
 QString Self;
 
-void FastPathProcess(benchmark::State& State, TKind Kind) {
+void FastPathProcess(benchmark::State& State, SourceKind Kind) {
     QStringList Arguments = {"--go-to", QString::number(State.range(0))};
     if (Kind == Elementary)
         Arguments << QStringLiteral("elementary");

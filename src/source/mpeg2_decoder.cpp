@@ -5,15 +5,15 @@
 
 std::atomic<int> TMPEG2Decoder::InstanceCount{0};
 
-TMPEG2Decoder::TMPEG2Decoder() : Stream(std::make_unique<TMPEG2Stream>()) {}
+TMPEG2Decoder::TMPEG2Decoder() : Stream(std::make_unique<Mpeg2Stream>()) {}
 
 TMPEG2Decoder::~TMPEG2Decoder() = default;
 
 void TMPEG2Decoder::Open(const QString& FileName) {
     FileSize = 0;
-    if (Stream->Open(FileName) != TMPEG2Stream::TOpenResult::Opened)
+    if (Stream->Open(FileName) != Mpeg2Stream::OpenResult::Opened)
         throw EMPEG2Error(QStringLiteral("Unable to open video file: ") + FileName);
-    const TMPEG2StreamInfo& Info = Stream->Info();
+    const Mpeg2StreamInfo& Info = Stream->Info();
     // Width x Height of 0 or less: a stream without a readable picture size. The fields keep
     // their values, as after any failed open (a caller may still divide by TicksPerFrame).
     if (static_cast<int64_t>(Info.Width) * Info.Height <= 0) {

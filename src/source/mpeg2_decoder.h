@@ -2,7 +2,7 @@
 
 // TMPEG2Decoder: the MPEG-2 decoder the crop window and the duration scan use, with the fields
 // and operations they were written against. Behind it stands our own layer on FFmpeg
-// (TMPEG2Stream), one per instance, so decoders alive side by side need no private library
+// (Mpeg2Stream), one per instance, so decoders alive side by side need no private library
 // copies and never disturb each other.
 
 #include "core/errors.h"
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-class TMPEG2Stream;
+class Mpeg2Stream;
 
 // The decoder's error: "Unable to open video file: <name>" or "Error decoding video".
 class EMPEG2Error : public KadrelError {
@@ -70,13 +70,13 @@ public:
 private:
     // Counts the instance for exactly as long as it lives: built first, so a constructor that
     // fails after it gives the count back.
-    struct TCounted {
-        TCounted() { ++InstanceCount; }
-        ~TCounted() { --InstanceCount; }
-        TCounted(const TCounted&) = delete;
-        TCounted& operator=(const TCounted&) = delete;
+    struct LiveCount {
+        LiveCount() { ++InstanceCount; }
+        ~LiveCount() { --InstanceCount; }
+        LiveCount(const LiveCount&) = delete;
+        LiveCount& operator=(const LiveCount&) = delete;
     };
 
-    TCounted Counted;
-    std::unique_ptr<TMPEG2Stream> Stream;
+    LiveCount Counted;
+    std::unique_ptr<Mpeg2Stream> Stream;
 };

@@ -19,11 +19,11 @@ constexpr size_t HeaderBytes = 256;
 
 } // namespace
 
-TEsScanner::TEsScanner(const uint8_t* Data, size_t Size) : Data(Data), Size(Size) {
+EsScanner::EsScanner(const uint8_t* Data, size_t Size) : Data(Data), Size(Size) {
     Clock.StartAt(0);
 }
 
-bool TEsScanner::Step() {
+bool EsScanner::Step() {
     if (Finished)
         return false;
     // A picture's data never runs more than MaxSliceBytes past one of its start codes, and the
@@ -62,7 +62,7 @@ bool TEsScanner::Step() {
     return true;
 }
 
-void TEsScanner::Finish() {
+void EsScanner::Finish() {
     if (InPicture)
         EndPicture(std::min<int64_t>(static_cast<int64_t>(Size), LastCode + MaxSliceBytes));
     PlaceGop();
@@ -71,7 +71,7 @@ void TEsScanner::Finish() {
     Finished = true;
 }
 
-size_t TEsScanner::Next(size_t From, int64_t Limit) const {
+size_t EsScanner::Next(size_t From, int64_t Limit) const {
     // The next start code 00 00 01 at or after From and before Limit, else Size. Every third
     // byte is looked at: a start code has its 01 there or within the next two.
     const size_t End = std::min(Size, static_cast<size_t>(std::max<int64_t>(Limit, 0)) + 3);
@@ -87,14 +87,14 @@ size_t TEsScanner::Next(size_t From, int64_t Limit) const {
     return Size;
 }
 
-size_t TEsScanner::Avail(size_t From) const {
+size_t EsScanner::Avail(size_t From) const {
     return std::min(HeaderBytes, Size - From);
 }
 
-void TEsScanner::Header(uint8_t Code) {
+void EsScanner::Header(uint8_t Code) {
     const size_t From = At - 3;
     if (Code == StartCode::Sequence) {
-        TSequenceHeader Sequence;
+        MpegSequenceHeader Sequence;
         if (ParseSequenceHeader(Data + From, Avail(From), Sequence)) {
             if (First.Width == 0)
                 First = Sequence;
@@ -104,7 +104,7 @@ void TEsScanner::Header(uint8_t Code) {
         PlaceGop();
         NewGop = true;
     } else if (Code == StartCode::Picture) {
-        TPictureStart Start;
+        PictureStart Start;
         if (!ParsePictureStart(Data + From, Avail(From), Start))
             return;
         InPicture = true;
@@ -114,10 +114,10 @@ void TEsScanner::Header(uint8_t Code) {
     }
 }
 
-bool TEsScanner::SecondField() {
+bool EsScanner::SecondField() {
     // A field picture after the first field of the same frame belongs to its unit.
     const size_t From = At - 3;
-    TPictureStart Start;
+    PictureStart Start;
     if (Picture.Structure == 3 || Paired || !ParsePictureStart(Data + From, Avail(From), Start) ||
         Start.Structure == 3 || Start.Structure == Picture.Structure ||
         Start.TemporalReference != Picture.TemporalReference)
@@ -128,13 +128,13 @@ bool TEsScanner::SecondField() {
     return true;
 }
 
-void TEsScanner::EndPicture(int64_t End) {
-    TEsPicture Entry;
+void EsScanner::EndPicture(int64_t End) {
+    EsPicture Entry;
     Entry.Position = UnitStart;
     Entry.Size = End - UnitStart;
     Entry.CodingType = Picture.CodingType;
     Found.push_back(Entry);
-    TGopPicture Placed;
+    GopPicture Placed;
     Placed.TemporalReference = Picture.TemporalReference;
     Placed.Fields = PictureFields(Picture, Progressive);
     Placed.GopHeader = NewGop;
@@ -144,7 +144,7 @@ void TEsScanner::EndPicture(int64_t End) {
     LastEnd = End;
 }
 
-void TEsScanner::PlaceGop() {
+void EsScanner::PlaceGop() {
     std::vector<int64_t> Fields;
     if (Gop.empty() || !Clock.Place(Gop, Fields))
         return;
@@ -157,9 +157,9 @@ void TEsScanner::PlaceGop() {
 
 namespace {
 
-class TElementarySource : public TMPEG2Source {
+class ElementarySource : public Mpeg2Source {
 public:
-    ~TElementarySource() override {
+    ~ElementarySource() override {
         if (Mapped)
             File.unmap(Mapped);
     }
@@ -172,7 +172,7 @@ public:
         Mapped = FileSize > 0 ? File.map(0, FileSize) : nullptr;
         if (!Mapped)
             return false;
-        Scanner = std::make_unique<TEsScanner>(Mapped, static_cast<size_t>(FileSize));
+        Scanner = std::make_unique<EsScanner>(Mapped, static_cast<size_t>(FileSize));
         // The first GOP: the sequence header, and the first pictures with their times.
         ScanWhile([this] { return Scanner->Placed() == 0; });
         if (Scanner->Placed() == 0)
@@ -198,7 +198,7 @@ public:
         });
         const auto Begin = Pictures().begin();
         Next = std::lower_bound(Begin, Begin + Scanner->Placed(), Position,
-                                [](const TEsPicture& P, int64_t To) { return P.Position < To; }) -
+                                [](const EsPicture& P, int64_t To) { return P.Position < To; }) -
                Begin;
         return true;
     }
@@ -207,7 +207,7 @@ public:
         ScanWhile([this] { return Next >= Scanner->Placed(); });
         if (Next >= Scanner->Placed())
             return false;
-        const TEsPicture& Picture = Pictures()[Next];
+        const EsPicture& Picture = Pictures()[Next];
         if (Granted(Picture.Size) < Picture.Size) {
             Blocked = true;
             return false;
@@ -231,7 +231,7 @@ public:
         // Scanned until an I-picture shown after Pts (or one at Below) is placed, or to the
         // end; then the last I-picture shown at or before Pts, back to one before Below.
         // I-pictures come in display order.
-        auto* Self = const_cast<TElementarySource*>(this);
+        auto* Self = const_cast<ElementarySource*>(this);
         Self->ScanWhile([Self, Pts, Below] {
             const std::vector<size_t>& K = Self->Keys;
             return K.empty() || (Self->Pictures()[K.back()].Field <= Pts &&
@@ -241,7 +241,7 @@ public:
             return At < Pictures()[I].Field;
         });
         while (Key != Keys.begin()) {
-            const TEsPicture& Picture = Pictures()[*--Key];
+            const EsPicture& Picture = Pictures()[*--Key];
             if (Picture.Position < Below) {
                 Position = Picture.Position;
                 KeyPts = Picture.Field;
@@ -252,7 +252,7 @@ public:
     }
 
 private:
-    const std::vector<TEsPicture>& Pictures() const { return Scanner->Pictures(); }
+    const std::vector<EsPicture>& Pictures() const { return Scanner->Pictures(); }
 
     // Scans on while Going holds (and the scan has not ended), keeping the list of placed
     // I-pictures and the count of bytes looked at. The scan is bounded by itself (it stops
@@ -272,7 +272,7 @@ private:
 
     QFile File;
     uchar* Mapped = nullptr;
-    std::unique_ptr<TEsScanner> Scanner;
+    std::unique_ptr<EsScanner> Scanner;
     std::vector<size_t> Keys; // the placed I-pictures
     size_t KeysUpTo = 0;      // placed pictures looked at for them
     size_t Next = 0;
@@ -280,8 +280,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TMPEG2Source> OpenElementarySource(const QString& FileName) {
-    auto Source = std::make_unique<TElementarySource>();
+std::unique_ptr<Mpeg2Source> OpenElementarySource(const QString& FileName) {
+    auto Source = std::make_unique<ElementarySource>();
     if (!Source->Open(FileName))
         return nullptr;
     return Source;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TEsPicture {
+struct EsPicture {
     int64_t Position = 0; // its first header (sequence, GOP or picture header)
     int64_t Size = 0;     // bytes up to the next picture's headers
     int64_t Field = 0;    // display time in fields from the start of the stream
@@ -24,19 +24,19 @@ struct TEsPicture {
 
 // Scans the bytes of an elementary stream step by step. Bytes that are no video (a tail of
 // garbage) end the scan after a bound: no picture more than MaxGapBytes after the last.
-class TEsScanner {
+class EsScanner {
 public:
-    TEsScanner(const uint8_t* Data, size_t Size);
+    EsScanner(const uint8_t* Data, size_t Size);
 
     // Looks at the next start code; false once the scan has ended.
     bool Step();
     bool Done() const { return Finished; }
     // The pictures found, in decode order; the first Placed() have their display times (the
     // others wait for the end of their GOP).
-    const std::vector<TEsPicture>& Pictures() const { return Found; }
+    const std::vector<EsPicture>& Pictures() const { return Found; }
     size_t Placed() const { return PlacedCount; }
     // The first sequence header; zeros while none was found.
-    const TSequenceHeader& Header() const { return First; }
+    const MpegSequenceHeader& Header() const { return First; }
     // Bytes looked at so far.
     int64_t Scanned() const { return static_cast<int64_t>(At); }
 
@@ -53,12 +53,12 @@ private:
     size_t Size;
     size_t At = 0; // where the scan stands
     bool Finished = false;
-    std::vector<TEsPicture> Found;
+    std::vector<EsPicture> Found;
     size_t PlacedCount = 0;
-    TSequenceHeader First;
-    TGopClock Clock;
-    std::vector<TGopPicture> Gop; // the pictures of the GOP being read
-    TPictureStart Picture;        // the picture being read
+    MpegSequenceHeader First;
+    GopClock Clock;
+    std::vector<GopPicture> Gop; // the pictures of the GOP being read
+    PictureStart Picture;        // the picture being read
     bool Progressive = false;
     bool NewGop = false;
     bool Open = false;      // a unit has begun (at UnitStart)
@@ -70,4 +70,4 @@ private:
     int64_t LastEnd = 0;  // where the last picture ended
 };
 
-std::unique_ptr<TMPEG2Source> OpenElementarySource(const QString& FileName);
+std::unique_ptr<Mpeg2Source> OpenElementarySource(const QString& FileName);

@@ -10,13 +10,13 @@ constexpr int MaxReferences = 1024;
 
 } // namespace
 
-void TGopClock::StartAt(int64_t Start) {
+void GopClock::StartAt(int64_t Start) {
     Known = true;
     GopStart = Start;
     Durations.clear();
 }
 
-int64_t TGopClock::Offset(int TemporalReference) const {
+int64_t GopClock::Offset(int TemporalReference) const {
     // A reference no picture had (a picture lost) counts as one frame.
     int64_t Sum = 0;
     for (int Reference = 0; Reference < TemporalReference; ++Reference)
@@ -26,7 +26,7 @@ int64_t TGopClock::Offset(int TemporalReference) const {
     return Sum;
 }
 
-bool TGopClock::Place(const std::vector<TGopPicture>& Pictures, std::vector<int64_t>& Fields) {
+bool GopClock::Place(const std::vector<GopPicture>& Pictures, std::vector<int64_t>& Fields) {
     Fields.clear();
     if (Pictures.empty())
         return false;
@@ -37,7 +37,7 @@ bool TGopClock::Place(const std::vector<TGopPicture>& Pictures, std::vector<int6
         NewGop ? GopStart + Offset(static_cast<int>(Durations.size())) : GopStart;
     if (NewGop)
         Durations.clear();
-    for (const TGopPicture& Picture : Pictures) {
+    for (const GopPicture& Picture : Pictures) {
         const int Reference = std::clamp(Picture.TemporalReference, 0, MaxReferences - 1);
         if (Reference >= static_cast<int>(Durations.size()))
             Durations.resize(Reference + 1, 0);
@@ -48,7 +48,7 @@ bool TGopClock::Place(const std::vector<TGopPicture>& Pictures, std::vector<int6
     std::map<int64_t, int> Votes;
     int64_t Voted = 0;
     int Best = 0;
-    for (const TGopPicture& Picture : Pictures)
+    for (const GopPicture& Picture : Pictures)
         if (Picture.Bare && Picture.Stamped) {
             const int64_t Candidate = Picture.StampField - Offset(Picture.TemporalReference);
             if (++Votes[Candidate] > Best) {
@@ -63,7 +63,7 @@ bool TGopClock::Place(const std::vector<TGopPicture>& Pictures, std::vector<int6
         GopStart = CountedStart;
     else {
         const auto Headed = std::find_if(Pictures.begin(), Pictures.end(),
-                                         [](const TGopPicture& P) { return P.Stamped; });
+                                         [](const GopPicture& P) { return P.Stamped; });
         Found = Headed != Pictures.end();
         if (Found)
             GopStart = Headed->StampField - Offset(Headed->TemporalReference);
@@ -74,7 +74,7 @@ bool TGopClock::Place(const std::vector<TGopPicture>& Pictures, std::vector<int6
         return false;
     }
     // A bare stamp is certain for its own picture, whatever the GOP's other pictures say.
-    for (const TGopPicture& Picture : Pictures)
+    for (const GopPicture& Picture : Pictures)
         Fields.push_back(
             Picture.Bare && Picture.Stamped
                 ? Picture.StampField

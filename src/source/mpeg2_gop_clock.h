@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TGopPicture {
+struct GopPicture {
     int TemporalReference = 0;
     int Fields = 2;         // display duration
     bool GopHeader = false; // a new GOP starts with this picture
@@ -26,7 +26,7 @@ struct TGopPicture {
     int64_t StampField = 0;
 };
 
-class TGopClock {
+class GopClock {
 public:
     // Forget the GOP before (after a seek).
     void Reset() { Known = false; }
@@ -36,7 +36,7 @@ public:
     // Given the pictures of one GOP (or the next part of a long one, without GOP header at
     // its start), finds the display time of each, in the order given. False when nothing
     // tells.
-    bool Place(const std::vector<TGopPicture>& Pictures, std::vector<int64_t>& Fields);
+    bool Place(const std::vector<GopPicture>& Pictures, std::vector<int64_t>& Fields);
 
 private:
     int64_t Offset(int TemporalReference) const;

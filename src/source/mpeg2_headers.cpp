@@ -26,7 +26,7 @@ constexpr double Mpeg1SampleHeight[15] = {0,      1.0,    0.6735, 0.7031, 0.7615
 // 4 bits id, four 4-bit f_codes, 2 bits intra_dc_precision, 2 bits picture_structure, then
 // top_field_first and five flags, repeat_first_field.
 void ReadPictureCodingExtension(const uint8_t* Data, size_t Size, size_t From,
-                                TPictureStart& Picture) {
+                                PictureStart& Picture) {
     const size_t Ext = NextStartCode(Data, Size, From);
     if (Ext + 8 > Size || Data[Ext + 3] != StartCode::Extension ||
         (Data[Ext + 4] >> 4) != PictureCodingExtensionId)
@@ -39,7 +39,7 @@ void ReadPictureCodingExtension(const uint8_t* Data, size_t Size, size_t From,
 
 } // namespace
 
-bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Header) {
+bool ParseSequenceHeader(const uint8_t* Data, size_t Size, MpegSequenceHeader& Header) {
     size_t At = NextStartCode(Data, Size, 0);
     while (At < Size && Data[At + 3] != StartCode::Sequence)
         At = NextStartCode(Data, Size, At + 3);
@@ -47,7 +47,7 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Head
     if (At + 8 > Size)
         return false;
     const uint8_t* P = Data + At + 4;
-    Header = TSequenceHeader();
+    Header = MpegSequenceHeader();
     Header.Width = (P[0] << 4) | (P[1] >> 4);
     Header.Height = ((P[1] & 0x0F) << 8) | P[2];
     Header.AspectCode = P[3] >> 4;
@@ -83,7 +83,7 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Head
     return true;
 }
 
-double DisplayRatioOf(const TSequenceHeader& Header) {
+double DisplayRatioOf(const MpegSequenceHeader& Header) {
     if (Header.Width <= 0 || Header.Height <= 0)
         return 0;
     const double Square = static_cast<double>(Header.Width) / Header.Height;
@@ -106,13 +106,13 @@ double DisplayRatioOf(const TSequenceHeader& Header) {
     }
 }
 
-bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture) {
+bool ParsePictureStart(const uint8_t* Data, size_t Size, PictureStart& Picture) {
     // A packet that starts a picture opens with a start code (sequence, GOP or picture
     // header); anything else is the tail of a picture cut by a seek.
     size_t At = NextStartCode(Data, Size, 0);
     if (At != 0)
         return false;
-    Picture = TPictureStart();
+    Picture = PictureStart();
     for (; At < Size; At = NextStartCode(Data, Size, At + 3)) {
         const uint8_t Code = Data[At + 3];
         if (Code == StartCode::Gop)
@@ -134,11 +134,11 @@ bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture)
 }
 
 int PictureCodingType(const uint8_t* Data, size_t Size) {
-    TPictureStart Picture;
+    PictureStart Picture;
     return ParsePictureStart(Data, Size, Picture) ? Picture.CodingType : 0;
 }
 
-int PictureFields(const TPictureStart& Picture, bool ProgressiveSequence) {
+int PictureFields(const PictureStart& Picture, bool ProgressiveSequence) {
     if (Picture.Structure != 3 || !Picture.RepeatFirstField)
         return 2;
     if (ProgressiveSequence)

@@ -19,7 +19,7 @@ constexpr uint8_t SequenceEnd = 0xB7;
 constexpr uint8_t Gop = 0xB8;
 } // namespace StartCode
 
-struct TSequenceHeader {
+struct MpegSequenceHeader {
     int Width = 0;
     int Height = 0;
     int AspectCode = 0; // aspect_ratio_information
@@ -31,21 +31,21 @@ struct TSequenceHeader {
 };
 
 // Finds the first sequence header (and its extension) in Data. False when there is none.
-bool ParseSequenceHeader(const uint8_t* Data, size_t Size, TSequenceHeader& Header);
+bool ParseSequenceHeader(const uint8_t* Data, size_t Size, MpegSequenceHeader& Header);
 
 // The display aspect (width / height) the header codes. MPEG-2 codes the display aspect
 // itself (2: 4:3, 3: 16:9, 4: 2.21:1, 1: square samples); MPEG-1 codes the sample aspect.
 // Zero when the code gives none.
-double DisplayRatioOf(const TSequenceHeader& Header);
+double DisplayRatioOf(const MpegSequenceHeader& Header);
 
 // What a demuxed packet that starts a picture says about it.
-struct TPictureStart {
+struct PictureStart {
     int CodingType = 0;        // 1 I, 2 P, 3 B, 4 D
     int TemporalReference = 0; // display position within its GOP
     bool GopHeader = false;    // a GOP header comes first: a new GOP begins
     // The picture header is the first thing in Data: no sequence or GOP header before it.
     // A time stamp on such a packet is certain; on one with headers it may belong to the
-    // next picture (see TMPEG2Stream's GOP batches).
+    // next picture (see Mpeg2Stream's GOP batches).
     bool Bare = false;
     // From the picture coding extension (MPEG-2 only; MPEG-1 pictures are plain frames).
     int Structure = 3; // picture_structure: 1 top field, 2 bottom field, 3 frame
@@ -56,11 +56,11 @@ struct TPictureStart {
 // How long a picture is shown, in fields: 2 for a frame, 3 when its first field is repeated
 // (soft telecine), and in a progressive sequence 4 or 6 (the frame shown twice or three
 // times). A field picture stands for the frame its pair makes.
-int PictureFields(const TPictureStart& Picture, bool ProgressiveSequence);
+int PictureFields(const PictureStart& Picture, bool ProgressiveSequence);
 
 // Reads the headers Data starts with, up to the first picture header. False when Data
 // starts no picture (the tail of a picture cut by a seek, a lone header).
-bool ParsePictureStart(const uint8_t* Data, size_t Size, TPictureStart& Picture);
+bool ParsePictureStart(const uint8_t* Data, size_t Size, PictureStart& Picture);
 
 // The coding type of the picture Data starts, 0 for none.
 int PictureCodingType(const uint8_t* Data, size_t Size);

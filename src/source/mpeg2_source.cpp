@@ -31,21 +31,21 @@ int FindVideoStream(const AVFormatContext* Format) {
 
 // A program stream read by libavformat's demuxer from our own reads of the file, which count
 // every byte and stop at the allowance.
-class TProgramSource : public TMPEG2Source {
+class ProgramSource : public Mpeg2Source {
 public:
-    enum class TKind { Program, Elementary, Other };
+    enum class SourceKind { Program, Elementary, Other };
 
-    ~TProgramSource() override {
+    ~ProgramSource() override {
         avformat_close_input(&Format);
         if (Io)
             av_freep(&Io->buffer);
         avio_context_free(&Io);
     }
 
-    TKind Open(const QString& FileName) {
+    SourceKind Open(const QString& FileName) {
         File.setFileName(FileName);
         if (!File.open(QIODevice::ReadOnly))
-            return TKind::Other;
+            return SourceKind::Other;
         FileSize = File.size();
         auto* Buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
         Io = Buffer
@@ -54,19 +54,19 @@ public:
         Format = Io ? avformat_alloc_context() : nullptr;
         if (!Format) {
             av_free(Buffer);
-            return TKind::Other;
+            return SourceKind::Other;
         }
         Format->pb = Io;
         // The name only helps the probe; the bytes come from File.
         const QByteArray Name = QFile::encodeName(FileName);
         if (avformat_open_input(&Format, Name.constData(), nullptr, nullptr) < 0)
-            return TKind::Other; // avformat_open_input freed Format
+            return SourceKind::Other; // avformat_open_input freed Format
         const std::string_view Kind = Format->iformat->name;
         if (Kind == "mpegvideo")
-            return TKind::Elementary;
+            return SourceKind::Elementary;
         // Program streams only: a PNG renamed .vob probes as an image and is no video here.
         if (Kind != "mpeg")
-            return TKind::Other;
+            return SourceKind::Other;
         // Only the start is looked at while libavformat finds the streams: not seekable, or
         // it would read the end of the file for a duration, megabytes of it where audio or
         // garbage follows the video; and bounded, or a short video followed by garbage would
@@ -76,14 +76,14 @@ public:
         const int Found = avformat_find_stream_info(Format, nullptr);
         Io->seekable = AVIO_SEEKABLE_NORMAL;
         if (Found < 0 || !Seek(0))
-            return TKind::Other;
+            return SourceKind::Other;
         // From here on only the time stamps the stream carries: libavformat's guesses for
         // pictures without one are off by a field after a seek. Those pictures get theirs
-        // from their GOP instead (TGopClock).
+        // from their GOP instead (GopClock).
         Format->flags |= AVFMT_FLAG_NOFILLIN;
         Video = FindVideoStream(Format);
         if (Video < 0)
-            return TKind::Other;
+            return SourceKind::Other;
         const AVStream* Stream = Format->streams[Video];
         // A video stream libavformat could not identify (no sequence header to probe; it
         // may even have guessed audio) is taken as MPEG-2: without a readable sequence
@@ -93,14 +93,14 @@ public:
             Par->codec_type == AVMEDIA_TYPE_VIDEO && Par->codec_id != AV_CODEC_ID_NONE;
         if (Identified && Par->codec_id != AV_CODEC_ID_MPEG2VIDEO &&
             Par->codec_id != AV_CODEC_ID_MPEG1VIDEO)
-            return TKind::Other;
+            return SourceKind::Other;
         for (unsigned I = 0; I < Format->nb_streams; ++I)
             if (static_cast<int>(I) != Video)
                 Format->streams[I]->discard = AVDISCARD_ALL;
         TbNum = Stream->time_base.num;
         TbDen = Stream->time_base.den;
         ReadHeader(*Stream);
-        return TKind::Program;
+        return SourceKind::Program;
     }
 
     bool Seek(int64_t Position) override {
@@ -155,7 +155,7 @@ private:
     }
 
     static int ReadFile(void* Opaque, uint8_t* Buffer, int Size) {
-        auto* Self = static_cast<TProgramSource*>(Opaque);
+        auto* Self = static_cast<ProgramSource*>(Opaque);
         const int64_t Wanted = Self->Granted(Size);
         if (Wanted <= 0) {
             Self->Blocked = true;
@@ -169,7 +169,7 @@ private:
     }
 
     static int64_t SeekFile(void* Opaque, int64_t Offset, int Whence) {
-        auto* Self = static_cast<TProgramSource*>(Opaque);
+        auto* Self = static_cast<ProgramSource*>(Opaque);
         if (Whence & AVSEEK_SIZE)
             return Self->FileSize;
         int64_t To = Offset;
@@ -202,32 +202,32 @@ bool StartsWithSequenceHeader(const QString& FileName) {
 
 } // namespace
 
-bool TMPEG2Source::KeyPictureAt(int64_t, int64_t, int64_t&, int64_t&) const {
+bool Mpeg2Source::KeyPictureAt(int64_t, int64_t, int64_t&, int64_t&) const {
     return false;
 }
 
-int64_t TMPEG2Source::Granted(int64_t Wanted) const {
+int64_t Mpeg2Source::Granted(int64_t Wanted) const {
     if (Blocked)
         return 0; // stopped until the next Seek, whatever is allowed since
     return Allowance < 0 ? Wanted : std::min(Wanted, Allowance);
 }
 
-void TMPEG2Source::Count(int64_t Bytes) {
+void Mpeg2Source::Count(int64_t Bytes) {
     TotalRead += Bytes;
     if (Allowance > 0)
         Allowance = std::max<int64_t>(0, Allowance - Bytes);
 }
 
-std::unique_ptr<TMPEG2Source> OpenMPEG2Source(const QString& FileName) {
+std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName) {
     if (StartsWithSequenceHeader(FileName))
         return OpenElementarySource(FileName);
-    auto Program = std::make_unique<TProgramSource>();
+    auto Program = std::make_unique<ProgramSource>();
     switch (Program->Open(FileName)) {
-    case TProgramSource::TKind::Program:
+    case ProgramSource::SourceKind::Program:
         return Program;
-    case TProgramSource::TKind::Elementary:
+    case ProgramSource::SourceKind::Elementary:
         return OpenElementarySource(FileName);
-    case TProgramSource::TKind::Other:
+    case ProgramSource::SourceKind::Other:
         break;
     }
     return nullptr;

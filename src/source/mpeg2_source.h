@@ -1,6 +1,6 @@
 #pragma once
 
-// Where TMPEG2Stream's video packets come from: a program stream (VOB, MPG) through
+// Where Mpeg2Stream's video packets come from: a program stream (VOB, MPG) through
 // libavformat's demuxer, or an elementary stream (M2V, and MPG files that hold bare video)
 // through our own index of its pictures. Both read the file themselves and count every byte,
 // so a search can be bounded by bytes read of any kind: audio, padding or garbage after the
@@ -21,12 +21,12 @@ struct AVPacket;
 // within every 2 MB (1.6 s at its highest rate).
 constexpr int64_t MaxGapBytes = 2 * 1024 * 1024;
 
-class TMPEG2Source {
+class Mpeg2Source {
 public:
-    virtual ~TMPEG2Source() = default;
+    virtual ~Mpeg2Source() = default;
 
     // The first sequence header (zeros when none was found) and the file's length.
-    const TSequenceHeader& Header() const { return SequenceHeader; }
+    const MpegSequenceHeader& Header() const { return SequenceHeader; }
     int64_t Size() const { return FileSize; }
     // The time base of the packets' time stamps, as a fraction of a second.
     int TimeBaseNum() const { return TbNum; }
@@ -61,7 +61,7 @@ protected:
     int64_t Granted(int64_t Wanted) const;
     void Count(int64_t Bytes);
 
-    TSequenceHeader SequenceHeader;
+    MpegSequenceHeader SequenceHeader;
     int64_t FileSize = 0;
     int TbNum = 1, TbDen = 90000;
     bool HasIndex = false;
@@ -72,4 +72,4 @@ protected:
 
 // Opens FileName as a program or an elementary stream with MPEG-1/2 video; null when it is
 // neither (missing, unreadable, another format, no such video in it).
-std::unique_ptr<TMPEG2Source> OpenMPEG2Source(const QString& FileName);
+std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName);

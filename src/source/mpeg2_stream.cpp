@@ -31,51 +31,51 @@ void QuietFFmpeg() {
 
 } // namespace
 
-struct TMPEG2Stream::TKeyPicture {
+struct Mpeg2Stream::KeyPicture {
     int64_t SearchFrom = 0; // the byte position whose search found it
     int64_t Pts = 0;
 };
 
-TMPEG2Stream::TMPEG2Stream() {
+Mpeg2Stream::Mpeg2Stream() {
     QuietFFmpeg();
 }
 
-TMPEG2Stream::~TMPEG2Stream() = default;
+Mpeg2Stream::~Mpeg2Stream() = default;
 
-bool TMPEG2Stream::IsOpen() const {
+bool Mpeg2Stream::IsOpen() const {
     return FF != nullptr;
 }
 
-int64_t TMPEG2Stream::FileSize() const {
+int64_t Mpeg2Stream::FileSize() const {
     return Source ? Source->Size() : 0;
 }
 
-int64_t TMPEG2Stream::BytesRead() const {
+int64_t Mpeg2Stream::BytesRead() const {
     return Source ? Source->BytesRead() : 0;
 }
 
-void TMPEG2Stream::Close() {
+void Mpeg2Stream::Close() {
     FF.reset();
     Source.reset();
-    StreamInfo = TMPEG2StreamInfo();
+    StreamInfo = Mpeg2StreamInfo();
     FirstPts = FoundAt = CurrentPosition = GopBytes = LastKeyField = 0;
     NoStampFrom = INT64_MAX;
     GopFrames = 15;
     NextIndex = 0;
     PastEnd = Synced = Drained = Converted = false;
-    Held = Waiting = TDecoded();
+    Held = Waiting = DecodedPicture();
     Picture.clear();
     Picture.shrink_to_fit();
 }
 
-TMPEG2Stream::TOpenResult TMPEG2Stream::Open(const QString& FileName) {
+Mpeg2Stream::OpenResult Mpeg2Stream::Open(const QString& FileName) {
     Close();
     Source = OpenMPEG2Source(FileName);
     if (!Source || !OpenDecoder()) {
         Close();
-        return TOpenResult::NotOpened;
+        return OpenResult::NotOpened;
     }
-    const TSequenceHeader& Header = Source->Header();
+    const MpegSequenceHeader& Header = Source->Header();
     StreamInfo.Width = Header.Width;
     StreamInfo.Height = Header.Height;
     StreamInfo.RateNum = Header.RateNum;
@@ -85,14 +85,14 @@ TMPEG2Stream::TOpenResult TMPEG2Stream::Open(const QString& FileName) {
     if (StreamInfo.DisplayRatio <= 0 && Header.Width > 0 && Header.Height > 0)
         StreamInfo.DisplayRatio = static_cast<double>(Header.Width) / Header.Height;
     FindOrigin();
-    return TOpenResult::Opened;
+    return OpenResult::Opened;
 }
 
-bool TMPEG2Stream::OpenDecoder() {
-    auto Fresh = std::make_unique<TFFmpeg>();
+bool Mpeg2Stream::OpenDecoder() {
+    auto Fresh = std::make_unique<FFmpegContext>();
     if (!Fresh->Packet || !Fresh->Frame || !Fresh->Held)
         return false;
-    const TSequenceHeader& Header = Source->Header();
+    const MpegSequenceHeader& Header = Source->Header();
     const bool Mpeg1 = Header.Width > 0 && !Header.Mpeg2;
     const AVCodec* Codec =
         avcodec_find_decoder(Mpeg1 ? AV_CODEC_ID_MPEG1VIDEO : AV_CODEC_ID_MPEG2VIDEO);
@@ -106,7 +106,7 @@ bool TMPEG2Stream::OpenDecoder() {
     return true;
 }
 
-void TMPEG2Stream::FindOrigin() {
+void Mpeg2Stream::FindOrigin() {
     // Frame 0 is the first picture a decoder shows: with leading B-pictures of a closed GOP
     // that is not the first picture in the file; where the first pictures cannot be decoded
     // (a file cut inside a GOP) it is the first one that can. So decode from the start and
@@ -123,44 +123,44 @@ void TMPEG2Stream::FindOrigin() {
     NextIndex = FoundAt = CurrentPosition = 0;
 }
 
-int64_t TMPEG2Stream::OriginTime() const {
+int64_t Mpeg2Stream::OriginTime() const {
     if (!Source || Source->Indexed())
         return 0;
     return av_rescale_q(FirstPts, AVRational{Source->TimeBaseNum(), Source->TimeBaseDen()},
                         AVRational{1, 90000});
 }
 
-int64_t TMPEG2Stream::FieldOfTime(int64_t Pts) const {
+int64_t Mpeg2Stream::FieldOfTime(int64_t Pts) const {
     // Fields since frame 0, to the nearest: the muxer rounds each time stamp to a whole tick,
     // and a field of 29.97 f/s video lasts 1501.5 ticks of 90 kHz.
     return av_rescale_rnd(Pts - FirstPts, int64_t{Source->TimeBaseNum()} * 2 * StreamInfo.RateNum,
                           int64_t{Source->TimeBaseDen()} * StreamInfo.RateDen, AV_ROUND_NEAR_INF);
 }
 
-int64_t TMPEG2Stream::TimeOfField(int64_t Field) const {
+int64_t Mpeg2Stream::TimeOfField(int64_t Field) const {
     return FirstPts + av_rescale_rnd(Field, int64_t{Source->TimeBaseDen()} * StreamInfo.RateDen,
                                      int64_t{Source->TimeBaseNum()} * 2 * StreamInfo.RateNum,
                                      AV_ROUND_NEAR_INF);
 }
 
-int64_t TMPEG2Stream::FrameOfTime(int64_t Pts) const {
+int64_t Mpeg2Stream::FrameOfTime(int64_t Pts) const {
     return FrameOfField(FieldOfTime(Pts));
 }
 
-bool TMPEG2Stream::SeekSource(int64_t Position) {
+bool Mpeg2Stream::SeekSource(int64_t Position) {
     av_packet_unref(FF->Packet);
     FF->PacketHeld = false;
     FF->ClearBatch();
     return Source->Seek(Position);
 }
 
-bool TMPEG2Stream::ReadVideoPacket() {
+bool Mpeg2Stream::ReadVideoPacket() {
     av_packet_unref(FF->Packet);
     FF->PacketHeld = false;
     return Source->Read(FF->Packet);
 }
 
-bool TMPEG2Stream::FindStamp(int64_t From, int64_t& Pts) {
+bool Mpeg2Stream::FindStamp(int64_t From, int64_t& Pts) {
     // Where a read found no picture up to the end of the file, or up to where an earlier one
     // found none, the file holds none from there on: the duration scan, which seeks back from
     // the end in small steps, then reads a tail of audio or garbage once, not once a step.
@@ -181,7 +181,7 @@ bool TMPEG2Stream::FindStamp(int64_t From, int64_t& Pts) {
     return false;
 }
 
-bool TMPEG2Stream::SeekToByte(int64_t Position) {
+bool Mpeg2Stream::SeekToByte(int64_t Position) {
     if (!IsOpen())
         return false;
     CurrentPosition = Position;
@@ -202,11 +202,11 @@ bool TMPEG2Stream::SeekToByte(int64_t Position) {
     return true;
 }
 
-void TMPEG2Stream::SkipFrames(int64_t Count) {
+void Mpeg2Stream::SkipFrames(int64_t Count) {
     NextIndex += Count;
 }
 
-int64_t TMPEG2Stream::ForwardLimit() const {
+int64_t Mpeg2Stream::ForwardLimit() const {
     // Decoding forward beats a search while the target is within about two GOPs (at least a
     // second): the search costs a dozen seeks with a GOP parsed after each, and up to a GOP
     // of decoding.
@@ -215,11 +215,11 @@ int64_t TMPEG2Stream::ForwardLimit() const {
     return std::max<int64_t>(2 * GopFrames, StreamInfo.RateNum / StreamInfo.RateDen);
 }
 
-int64_t TMPEG2Stream::ProbeBytes() const {
+int64_t Mpeg2Stream::ProbeBytes() const {
     return std::clamp<int64_t>(2 * GopBytes, MinProbeBytes, MaxGapBytes);
 }
 
-bool TMPEG2Stream::CanDecodeTo(int64_t Target) const {
+bool Mpeg2Stream::CanDecodeTo(int64_t Target) const {
     // Decoding forward reaches the target when the held picture is not past it (its picture
     // is the held one or a later one), and pays while it is near.
     if (!Synced || (!Held.Have && !Waiting.Have))
@@ -231,7 +231,7 @@ bool TMPEG2Stream::CanDecodeTo(int64_t Target) const {
     return Target - (Waiting.Have ? Waiting.Frame : Held.Frame) <= ForwardLimit();
 }
 
-const uint8_t* TMPEG2Stream::ReadFrame() {
+const uint8_t* Mpeg2Stream::ReadFrame() {
     const int64_t Target = NextIndex;
     NextIndex = Target + 1;
     if (!IsOpen() || PastEnd)
@@ -267,17 +267,17 @@ const uint8_t* TMPEG2Stream::ReadFrame() {
     return Picture.data();
 }
 
-void TMPEG2Stream::StartDecoding(int64_t SyncAt) {
+void Mpeg2Stream::StartDecoding(int64_t SyncAt) {
     avcodec_flush_buffers(FF->Codec);
     Clock.Reset();
     FF->EofSent = false;
     Synced = true;
     Drained = Converted = false;
-    Held = Waiting = TDecoded();
+    Held = Waiting = DecodedPicture();
     SyncField = LastKeyField = SyncAt;
 }
 
-bool TMPEG2Stream::Reposition(int64_t Target) {
+bool Mpeg2Stream::Reposition(int64_t Target) {
     // Find the last I-picture shown at or before the target, start the decoder there and
     // look at its first picture. Should that still lie after the target (a damaged
     // I-picture, time stamps out of step with the bytes), search again before that point;
@@ -285,7 +285,7 @@ bool TMPEG2Stream::Reposition(int64_t Target) {
     const int64_t Limit = ForwardLimit();
     int64_t Below = Source->Size() + 1;
     for (int Try = 0;; ++Try) {
-        TKeyPicture Key;
+        KeyPicture Key;
         const bool Found = Try < MaxSearchTries && Target > Limit && FindKeyFor(Target, Below, Key);
         if (Found)
             StartDecoding(FieldOfTime(Key.Pts));
@@ -303,7 +303,7 @@ bool TMPEG2Stream::Reposition(int64_t Target) {
     }
 }
 
-bool TMPEG2Stream::FindKeyFor(int64_t Target, int64_t Below, TKeyPicture& Key) {
+bool Mpeg2Stream::FindKeyFor(int64_t Target, int64_t Below, KeyPicture& Key) {
     int64_t Position = 0;
     if (!Source->Indexed())
         return SearchKeyPicture(Target, Below, Key); // leaves the I-picture's packet in hand
@@ -314,7 +314,7 @@ bool TMPEG2Stream::FindKeyFor(int64_t Target, int64_t Below, TKeyPicture& Key) {
     return true;
 }
 
-bool TMPEG2Stream::FindKeyPicture(int64_t From, TKeyPicture& Key) {
+bool Mpeg2Stream::FindKeyPicture(int64_t From, KeyPicture& Key) {
     // The next I-picture with a time stamp after From, within a bounded read: audio or
     // garbage where the video has ended fails the probe after ProbeBytes. Should the bound
     // have stopped the reader's look ahead, the same I-picture is read again with room to
@@ -327,7 +327,7 @@ bool TMPEG2Stream::FindKeyPicture(int64_t From, TKeyPicture& Key) {
     return true;
 }
 
-bool TMPEG2Stream::ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, TKeyPicture& Key) {
+bool Mpeg2Stream::ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, KeyPicture& Key) {
     if (!SeekSource(From))
         return false;
     Source->Allow(Bound);
@@ -342,7 +342,7 @@ bool TMPEG2Stream::ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, TKey
     return false;
 }
 
-bool TMPEG2Stream::SearchKeyPicture(int64_t Target, int64_t Below, TKeyPicture& Key) {
+bool Mpeg2Stream::SearchKeyPicture(int64_t Target, int64_t Below, KeyPicture& Key) {
     // Halve the byte range [Low, Below) on the time stamps of I-pictures: the search from a
     // byte position finds the next I-picture, and a stream's pictures come in time order.
     // Stop as soon as one lies at most a GOP before the target: a probe costs a seek and the
@@ -350,7 +350,7 @@ bool TMPEG2Stream::SearchKeyPicture(int64_t Target, int64_t Below, TKeyPicture& 
     int64_t Low = 0;
     bool HaveBest = false;
     int64_t BestFrom = 0;
-    TKeyPicture Probe;
+    KeyPicture Probe;
     while (Below - Low > MinSearchSpan) {
         const int64_t Middle = Low + (Below - Low) / 2;
         if (!FindKeyPicture(Middle, Probe) || FrameOfTime(Probe.Pts) > Target) {

@@ -22,9 +22,9 @@
 #include <memory>
 #include <vector>
 
-class TMPEG2Source;
+class Mpeg2Source;
 
-struct TMPEG2StreamInfo {
+struct Mpeg2StreamInfo {
     int Width = 0; // from the sequence header
     int Height = 0;
     int RateNum = 0; // frames per second as the fraction the stream codes (30000/1001, ...)
@@ -33,26 +33,26 @@ struct TMPEG2StreamInfo {
     bool Progressive = false; // progressive_sequence
 };
 
-class TMPEG2Stream {
+class Mpeg2Stream {
 public:
-    enum class TOpenResult {
+    enum class OpenResult {
         Opened,
         NotOpened, // missing, unreadable, neither program nor elementary stream, no MPEG video
     };
 
-    TMPEG2Stream();
-    ~TMPEG2Stream();
-    TMPEG2Stream(const TMPEG2Stream&) = delete;
-    TMPEG2Stream& operator=(const TMPEG2Stream&) = delete;
+    Mpeg2Stream();
+    ~Mpeg2Stream();
+    Mpeg2Stream(const Mpeg2Stream&) = delete;
+    Mpeg2Stream& operator=(const Mpeg2Stream&) = delete;
 
     // Opens the whole file, closing one that was open. After success Info() is filled (a size
     // of 0 x 0 when the video carries no readable sequence header) and the stream stands at
     // frame 0.
-    TOpenResult Open(const QString& FileName);
+    OpenResult Open(const QString& FileName);
     void Close();
     bool IsOpen() const;
 
-    const TMPEG2StreamInfo& Info() const { return StreamInfo; }
+    const Mpeg2StreamInfo& Info() const { return StreamInfo; }
     int64_t FileSize() const;
 
     // Moves to a byte position and finds the frame of the first video picture with a time
@@ -88,17 +88,17 @@ public:
     void SetDecodeEverySkippedFrame(bool On) { DecodeEverything = On; }
 
 private:
-    struct TFFmpeg; // the FFmpeg contexts
-    struct TKeyPicture;
+    struct FFmpegContext; // the FFmpeg contexts
+    struct KeyPicture;
 
     bool OpenDecoder();
     void FindOrigin();
     bool CanDecodeTo(int64_t Target) const;
     bool Reposition(int64_t Target);
-    bool FindKeyFor(int64_t Target, int64_t Below, TKeyPicture& Key);
-    bool SearchKeyPicture(int64_t Target, int64_t Below, TKeyPicture& Key);
-    bool FindKeyPicture(int64_t From, TKeyPicture& Key);
-    bool ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, TKeyPicture& Key);
+    bool FindKeyFor(int64_t Target, int64_t Below, KeyPicture& Key);
+    bool SearchKeyPicture(int64_t Target, int64_t Below, KeyPicture& Key);
+    bool FindKeyPicture(int64_t From, KeyPicture& Key);
+    bool ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, KeyPicture& Key);
     bool FindStamp(int64_t From, int64_t& Pts);
     void StartDecoding(int64_t SyncField);
     int64_t ForwardLimit() const;
@@ -115,9 +115,9 @@ private:
     int64_t FrameOfTime(int64_t Pts) const;
     void Convert();
 
-    std::unique_ptr<TMPEG2Source> Source;
-    std::unique_ptr<TFFmpeg> FF;
-    TMPEG2StreamInfo StreamInfo;
+    std::unique_ptr<Mpeg2Source> Source;
+    std::unique_ptr<FFmpegContext> FF;
+    Mpeg2StreamInfo StreamInfo;
     int64_t FirstPts = 0; // display time of frame 0, in the source's time base
     int64_t FoundAt = 0;
     int64_t CurrentPosition = 0;
@@ -135,17 +135,17 @@ private:
     bool Synced = false;
     bool Drained = false; // the decoder gave its last frame
     int64_t SyncField = 0;
-    TGopClock Clock; // display times of the pictures fed to the decoder
+    GopClock Clock; // display times of the pictures fed to the decoder
     // The decoded pictures in hand: the last one at or before the frame asked for (held, shown
     // again while no later one is due) and the one after it (waiting). Each with its display
     // time and duration in fields and the frame it is first due at.
-    struct TDecoded {
+    struct DecodedPicture {
         bool Have = false;
         int64_t Field = 0;
         int64_t Fields = 2;
         int64_t Frame = 0;
     };
-    TDecoded Held, Waiting;
+    DecodedPicture Held, Waiting;
     bool Converted = false; // Picture holds the held picture
 
     std::vector<uint8_t> Picture; // the BGR frame handed out

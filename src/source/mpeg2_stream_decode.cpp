@@ -1,4 +1,4 @@
-// TMPEG2Stream's decoding: packets read a GOP at a time and their display times settled, the
+// Mpeg2Stream's decoding: packets read a GOP at a time and their display times settled, the
 // decoder fed and drained, the pictures it gives held and converted.
 
 #include "source/mpeg2_headers.h"
@@ -14,13 +14,13 @@ namespace {
 constexpr size_t MaxBatch = 600;
 
 bool StartsGop(const AVPacket* Packet) {
-    TPictureStart Start;
+    PictureStart Start;
     return ParsePictureStart(Packet->data, Packet->size, Start) && Start.GopHeader;
 }
 
 } // namespace
 
-bool TMPEG2Stream::ReadBatch() {
+bool Mpeg2Stream::ReadBatch() {
     // One GOP: from the packet in hand to the next GOP header, at most MaxBatch packets. Each
     // read may pass MaxGapBytes of other data before the next video packet; more means the
     // video has ended.
@@ -51,11 +51,11 @@ bool TMPEG2Stream::ReadBatch() {
     return true;
 }
 
-void TMPEG2Stream::SettleBatch() {
+void Mpeg2Stream::SettleBatch() {
     // Every picture gets the time stamp of its display time, GOP by GOP. A GOP begins at a GOP
     // header, or where a temporal reference comes again: the header was lost with a damaged
     // packet, and the pictures after it must not be counted as the GOP before.
-    std::vector<TGopPicture> Pictures;
+    std::vector<GopPicture> Pictures;
     std::vector<AVPacket*> Placed;
     std::vector<bool> Seen;
     auto Settle = [&] {
@@ -67,7 +67,7 @@ void TMPEG2Stream::SettleBatch() {
         Placed.clear();
     };
     for (AVPacket* Queued : FF->Batch) {
-        TPictureStart Start;
+        PictureStart Start;
         if (!ParsePictureStart(Queued->data, Queued->size, Start)) {
             Queued->pts = AV_NOPTS_VALUE;
             continue;
@@ -82,7 +82,7 @@ void TMPEG2Stream::SettleBatch() {
         if (Reference >= Seen.size())
             Seen.resize(Reference + 1, false);
         Seen[Reference] = true;
-        TGopPicture Picture;
+        GopPicture Picture;
         Picture.TemporalReference = Start.TemporalReference;
         Picture.Fields = PictureFields(Start, StreamInfo.Progressive);
         Picture.GopHeader = Start.GopHeader;
@@ -102,7 +102,7 @@ void TMPEG2Stream::SettleBatch() {
     Settle();
 }
 
-bool TMPEG2Stream::DecodeNext() {
+bool Mpeg2Stream::DecodeNext() {
     if (Drained)
         return false;
     for (;;) {
@@ -128,7 +128,7 @@ bool TMPEG2Stream::DecodeNext() {
     }
 }
 
-void TMPEG2Stream::TakeFrame() {
+void Mpeg2Stream::TakeFrame() {
     // The display time of the picture just decoded. Display order never goes back: a damaged
     // time stamp must not send the reader in circles.
     const AVFrame* F = FF->Frame;
@@ -145,15 +145,15 @@ void TMPEG2Stream::TakeFrame() {
     Waiting.Frame = FrameOfField(Field);
 }
 
-void TMPEG2Stream::HoldFrame() {
+void Mpeg2Stream::HoldFrame() {
     av_frame_unref(FF->Held);
     av_frame_move_ref(FF->Held, FF->Frame);
     Held = Waiting;
-    Waiting = TDecoded();
+    Waiting = DecodedPicture();
     Converted = false;
 }
 
-void TMPEG2Stream::Convert() {
+void Mpeg2Stream::Convert() {
     const AVFrame* F = FF->Held;
     const int W = StreamInfo.Width, H = StreamInfo.Height;
     Picture.resize(static_cast<size_t>(W) * H * 3);

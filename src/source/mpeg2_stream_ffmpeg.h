@@ -1,6 +1,6 @@
 #pragma once
 
-// Inside TMPEG2Stream: the FFmpeg contexts it owns and the bounds of its reading, shared by
+// Inside Mpeg2Stream: the FFmpeg contexts it owns and the bounds of its reading, shared by
 // its two source files (finding frames, decoding them).
 
 #include "source/mpeg2_stream.h"
@@ -19,7 +19,7 @@ inline int64_t FrameOfField(int64_t Field) {
     return Field >= 0 ? (Field + 1) / 2 : -(-Field / 2);
 }
 
-struct TMPEG2Stream::TFFmpeg {
+struct Mpeg2Stream::FFmpegContext {
     AVCodecContext* Codec = nullptr;
     SwsContext* Scaler = nullptr;
     SwsContext* ScalerSetUp = nullptr; // the scaler whose colour matrix was set
@@ -40,7 +40,7 @@ struct TMPEG2Stream::TFFmpeg {
         BatchNext = 0;
     }
 
-    ~TFFmpeg() {
+    ~FFmpegContext() {
         ClearBatch();
         sws_freeContext(Scaler);
         avcodec_free_context(&Codec);

@@ -53,7 +53,7 @@ TEST(Mpeg2Headers, SequenceHeaderGivesSizeRateAndDisplayAspect) {
     };
     for (const auto& Case : Cases) {
         const auto Bytes = Sequence(Case.Width, Case.Height, Case.Aspect, Case.Rate, Case.Mpeg2);
-        TSequenceHeader Header;
+        MpegSequenceHeader Header;
         ASSERT_TRUE(ParseSequenceHeader(Bytes.data(), Bytes.size(), Header));
         EXPECT_EQ(Header.Width, Case.Width);
         EXPECT_EQ(Header.Height, Case.Height);
@@ -66,7 +66,7 @@ TEST(Mpeg2Headers, SequenceHeaderGivesSizeRateAndDisplayAspect) {
 
 TEST(Mpeg2Headers, FrameRateExtensionScalesTheRate) {
     const auto Bytes = Sequence(720, 576, 3, 3, true, 1, 1); // 25 * 2 / 2
-    TSequenceHeader Header;
+    MpegSequenceHeader Header;
     ASSERT_TRUE(ParseSequenceHeader(Bytes.data(), Bytes.size(), Header));
     EXPECT_EQ(Header.RateNum, 50);
     EXPECT_EQ(Header.RateDen, 2);
@@ -74,7 +74,7 @@ TEST(Mpeg2Headers, FrameRateExtensionScalesTheRate) {
 
 TEST(Mpeg2Headers, NoHeaderInGarbageOrCutShort) {
     const std::vector<uint8_t> Garbage = {0x00, 0x00, 0x01, 0xB2, 0x41, 0x42, 0x00, 0x00};
-    TSequenceHeader Header;
+    MpegSequenceHeader Header;
     EXPECT_FALSE(ParseSequenceHeader(Garbage.data(), Garbage.size(), Header));
     const auto Bytes = Sequence(720, 576, 3, 3, true);
     EXPECT_FALSE(ParseSequenceHeader(Bytes.data(), 6, Header));
@@ -133,7 +133,7 @@ TEST(Mpeg2Headers, PictureCodingExtensionGivesTheDisplayDuration) {
     };
     for (const auto& Case : Cases) {
         const auto Bytes = Picture(Case.Structure, Case.Top, Case.Repeat);
-        TPictureStart Start;
+        PictureStart Start;
         ASSERT_TRUE(ParsePictureStart(Bytes.data(), Bytes.size(), Start));
         EXPECT_EQ(Start.TemporalReference, 5);
         EXPECT_EQ(Start.CodingType, 3);
@@ -146,7 +146,7 @@ TEST(Mpeg2Headers, PictureCodingExtensionGivesTheDisplayDuration) {
     // MPEG-1: no extension, a plain frame.
     const std::vector<uint8_t> Plain = {0x00, 0x00, 0x01, 0x00, 0x00, 0x08, 0xFF,
                                         0xF8, 0x00, 0x00, 0x01, 0x01, 0x12};
-    TPictureStart Start;
+    PictureStart Start;
     ASSERT_TRUE(ParsePictureStart(Plain.data(), Plain.size(), Start));
     EXPECT_EQ(PictureFields(Start, false), 2);
 }
@@ -154,7 +154,7 @@ TEST(Mpeg2Headers, PictureCodingExtensionGivesTheDisplayDuration) {
 TEST(Mpeg2Headers, SequenceExtensionTellsAProgressiveSequence) {
     // progressive_sequence: bit 3 of the second byte after the extension's start code (17).
     auto Bytes = Sequence(720, 576, 3, 3, true);
-    TSequenceHeader Header;
+    MpegSequenceHeader Header;
     Bytes[17] &= ~0x08;
     ASSERT_TRUE(ParseSequenceHeader(Bytes.data(), Bytes.size(), Header));
     EXPECT_FALSE(Header.Progressive);

@@ -105,15 +105,15 @@ TEST(TestVideo, ProjectFileListsTheStreams) {
 namespace {
 
 // The pictures of an elementary stream in decode order, as its headers tell them.
-std::vector<TPictureStart> PicturesOf(const QByteArray& Bytes) {
-    std::vector<TPictureStart> Pictures;
+std::vector<PictureStart> PicturesOf(const QByteArray& Bytes) {
+    std::vector<PictureStart> Pictures;
     const auto* Data = reinterpret_cast<const uint8_t*>(Bytes.constData());
     bool NewGop = false;
     for (int At = 0; At + 4 < Bytes.size(); ++At) {
         if (Data[At] != 0 || Data[At + 1] != 0 || Data[At + 2] != 1)
             continue;
         NewGop = NewGop || Data[At + 3] == 0xB8;
-        TPictureStart Picture;
+        PictureStart Picture;
         if (Data[At + 3] == 0 && ParsePictureStart(Data + At, Bytes.size() - At, Picture)) {
             Picture.GopHeader = NewGop;
             NewGop = false;
@@ -154,7 +154,7 @@ TEST(TestVideo, TheRecordersFirstGopIsClosedAndStartsWithBPicturesShownBeforeThe
     const QString Path = Dir.filePath("recorder.m2v");
     WriteTestVideo(Path, Spec);
     const QByteArray Bytes = ReadAll(Path);
-    const std::vector<TPictureStart> Pictures = PicturesOf(Bytes);
+    const std::vector<PictureStart> Pictures = PicturesOf(Bytes);
     ASSERT_EQ(Pictures.size(), 30u);
     const int Types[] = {1, 3, 3}, References[] = {2, 0, 1};
     for (int I = 0; I < 3; ++I) {
@@ -177,7 +177,7 @@ TEST(TestVideo, SoftTelecineRepeatsEveryOtherPicturesFirstField) {
     const QString Path = Dir.filePath("film.m2v");
     WriteTestVideo(Path, Spec);
     const QByteArray Bytes = ReadAll(Path);
-    TSequenceHeader Header;
+    MpegSequenceHeader Header;
     ASSERT_TRUE(ParseSequenceHeader(reinterpret_cast<const uint8_t*>(Bytes.constData()),
                                     Bytes.size(), Header));
     EXPECT_EQ(Header.RateNum, 30000);
@@ -186,7 +186,7 @@ TEST(TestVideo, SoftTelecineRepeatsEveryOtherPicturesFirstField) {
     // In display order the pictures last 3, 2, 3, 2, ... fields: 30 frames of 29.97 f/s.
     std::vector<int> Fields(Spec.Frames, 0);
     int Base = 0, Length = 0; // of the current GOP, in pictures
-    for (const TPictureStart& Picture : PicturesOf(Bytes)) {
+    for (const PictureStart& Picture : PicturesOf(Bytes)) {
         if (Picture.GopHeader) {
             Base += Length;
             Length = 0;
