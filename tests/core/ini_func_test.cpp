@@ -151,6 +151,102 @@ TEST_F(IniFunc, WriteReplacesOneLineAndKeepsTheRest) {
     EXPECT_EQ(IniReadInteger("Overhead", "size", 0), 1);
 }
 
+// A lone CR ends a line as CRLF and LF do, for reading and writing alike: a
+// CRLF file cut after its last CR and a file of CR-only lines read every key,
+// and a new key gets a line of its own in the line break the file already uses.
+TEST_F(IniFunc, LoneCarriageReturnEndsALine) {
+    const struct {
+        const char* Before;
+        const char* After; // once "b" is written
+    } Cases[] = {
+        {"[s]\r\na=1\r", "[s]\r\na=1\rb=2\r\n"},
+        {"[s]\ra=1\r", "[s]\ra=1\rb=2\r"},
+        {"[s]\ra=1", "[s]\ra=1\rb=2\r"},
+        {"[t]\rx=0\r[s]\ra=1\r\r[u]\r", "[t]\rx=0\r[s]\ra=1\rb=2\r\r[u]\r"},
+        {"[s]\na=1\r\r\n", "[s]\na=1\rb=2\n\r\n"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Before);
+        Put(C.Before);
+        EXPECT_EQ(IniReadString("s", "a", "x"), "1");
+        IniWriteInteger("s", "b", 2);
+        EXPECT_EQ(Content(), C.After);
+        // A second write replaces the key in place rather than adding a line.
+        IniWriteInteger("s", "b", 3);
+        EXPECT_EQ(Content(), QByteArray(C.After).replace("b=2", "b=3"));
+        EXPECT_EQ(IniReadString("s", "a", "x"), "1");
+        EXPECT_EQ(IniReadInteger("s", "b", 0), 3);
+        QFile::remove(Path());
+    }
+    // A new section after a last line that ends in a lone CR.
+    Put("[s]\r\na=1\r");
+    IniWriteBool("Filters", "filter extreme", true);
+    EXPECT_EQ(Content(), "[s]\r\na=1\r[Filters]\r\nfilter extreme=1\r\n");
+    EXPECT_TRUE(IniReadBool("Filters", "filter extreme", false));
+}
+
+// A UTF-8 byte-order mark is no part of the first line: the file reads and
+// writes like the same file without it, and the mark stays at its start.
+TEST_F(IniFunc, ByteOrderMarkIsKeptAndIgnored) {
+    const QByteArray Bom = "\xEF\xBB\xBF";
+    const struct {
+        QByteArray Before;
+        QByteArray After; // once Filters/filter extreme=1 is written
+    } Cases[] = {
+        {Bom + "[Filters]\r\nfilter extreme=0\r\n", Bom + "[Filters]\r\nfilter extreme=1\r\n"},
+        {Bom + "[filters]\nsake only=1\n", Bom + "[filters]\nsake only=1\nfilter extreme=1\n"},
+        {Bom, Bom + "[Filters]\nfilter extreme=1\n"},
+        {Bom + "\r\n[x]\r\n", Bom + "\r\n[x]\r\n[Filters]\r\nfilter extreme=1\r\n"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Before.toStdString());
+        Put(C.Before);
+        EXPECT_EQ(IniReadBool("Filters", "sake only", false), C.Before.contains("sake only=1"));
+        IniWriteBool("Filters", "filter extreme", true);
+        EXPECT_EQ(Content(), C.After);
+        IniWriteBool("Filters", "filter extreme", true);
+        EXPECT_EQ(Content(), C.After) << "a second write changes nothing";
+        EXPECT_TRUE(IniReadBool("Filters", "filter extreme", false));
+        QFile::remove(Path());
+    }
+}
+
+// A UTF-16 file (byte-order mark FF FE or FE FF) is read and written as
+// UTF-16 in its own byte order; untouched lines keep every byte, even an odd
+// last byte that is no whole character.
+TEST_F(IniFunc, Utf16FilesStayUtf16) {
+    const auto Utf16 = [](const QString& Text, bool BigEndian) {
+        QByteArray Bytes;
+        for (const QChar C : QChar(QChar::ByteOrderMark) + Text) {
+            const char High = char(C.unicode() >> 8), Low = char(C.unicode() & 0xFF);
+            Bytes += BigEndian ? High : Low;
+            Bytes += BigEndian ? Low : High;
+        }
+        return Bytes;
+    };
+    for (const bool BigEndian : {false, true}) {
+        SCOPED_TRACE(BigEndian ? "big-endian" : "little-endian");
+        Put(Utf16(QStringLiteral("[Bitrate]\r\nsize=1400\r\nnote=\u00e9t\u00e9\r\n"), BigEndian));
+        EXPECT_EQ(IniReadInteger("bitrate", "SIZE", 0), 1400);
+        EXPECT_EQ(IniReadString("Bitrate", "note", ""), QStringLiteral("\u00e9t\u00e9"));
+        IniWriteInteger("Bitrate", "size", 700);
+        IniWriteString("Bitrate", "fps", "2");
+        IniWriteBool("Misc", "retrieve vob duration", true);
+        EXPECT_EQ(Content(),
+                  Utf16(QStringLiteral("[Bitrate]\r\nsize=700\r\nnote=\u00e9t\u00e9\r\nfps=2\r\n"
+                                       "[Misc]\r\nretrieve vob duration=1\r\n"),
+                        BigEndian));
+        EXPECT_EQ(IniReadInteger("Bitrate", "fps", 0), 2);
+
+        // A mark alone is an empty UTF-16 file; a stray last byte stays last.
+        Put(Utf16({}, BigEndian) + "x");
+        IniWriteInteger("Bitrate", "size", 1);
+        EXPECT_EQ(Content(), Utf16(QStringLiteral("[Bitrate]\nsize=1\n"), BigEndian) + "x");
+        EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 1);
+        QFile::remove(Path());
+    }
+}
+
 TEST_F(IniFunc, RefusedWritesRaiseAndKeepTheOldFile) {
     // A folder in place of the file refuses writes whoever we are.
     ASSERT_TRUE(QDir(Dir.path()).mkdir("kadrel2.ini"));
