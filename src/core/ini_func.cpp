@@ -5,6 +5,7 @@
 #include "core/std_func.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,14 +23,67 @@ QString IniPath() {
     return GetAppDir() + QStringLiteral("kadrel2.ini");
 }
 
-// The file's content; nothing when there is no file or it cannot be read.
+// When the file last changed, as far as its size and time stamps tell.
+struct Stamp {
+    qint64 Size = -1;
+    qint64 Modified = 0; // ms since the epoch
+    qint64 Changed = 0;  // the last change of the file's status, ms since the epoch
+    bool operator==(const Stamp&) const = default;
+};
+
+std::optional<Stamp> StampOf(const QString& Path) {
+    const QFileInfo Info(Path);
+    if (!Info.isFile())
+        return std::nullopt;
+    return Stamp{Info.size(), Info.lastModified().toMSecsSinceEpoch(),
+                 Info.metadataChangeTime().toMSecsSinceEpoch()};
+}
+
+// The content last read or written, with the file's stamp at that moment. It
+// stands for the file as long as the stamp stays the same, so an unchanged
+// file is not read again for every key. File systems keep times in steps (up
+// to 2 s), and a file changed twice within one step keeps its stamp: content
+// read from a file changed less than a step before is therefore read afresh
+// at the next call. Content this unit wrote itself is trusted at once.
+struct Cached {
+    QString Path;
+    Stamp When;
+    QByteArray Content;
+    bool Trusted = false;
+};
+
+constexpr qint64 StampStepMs = 2000;
+
+Cached& Cache() {
+    static Cached C;
+    return C;
+}
+
+int& Reads() {
+    static int Count = 0;
+    return Count;
+}
+
+// The file's content: the cached one while the file has not changed, else
+// read from disk. Nothing when there is no file or it cannot be read.
 std::optional<QByteArray> Load(const QString& Path) {
+    Cached& C = Cache();
+    const std::optional<Stamp> Now = StampOf(Path);
+    if (!Now) {
+        C = {};
+        return std::nullopt;
+    }
+    if (C.Trusted && C.Path == Path && C.When == *Now)
+        return C.Content;
+    const qint64 ReadAt = QDateTime::currentMSecsSinceEpoch();
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray Content = File.readAll();
     if (File.error() != QFileDevice::NoError)
         return std::nullopt;
+    ++Reads();
+    C = {Path, *Now, Content, ReadAt - Now->Modified > StampStepMs};
     return Content;
 }
 
@@ -55,12 +109,18 @@ void WriteKey(const QString& Section, const QString& Key, const QString& Value) 
         Old = *Content;
     }
     const QByteArray New = IniTextWrite(Old, Section, Key, Value);
+    // A key that already holds the value leaves the file as it is, provided
+    // the folder would take the new file.
+    if (Exists && New == Old && QFileInfo(GetAppDir()).isWritable())
+        return;
     // The new content goes to a temporary file that replaces the old one only
     // once it is complete, so a failure never leaves a half-written or lost file.
     QSaveFile Out(Path);
     Out.setDirectWriteFallback(false);
     if (!Out.open(QIODevice::WriteOnly) || Out.write(New) != New.size() || !Out.commit())
         throw Refused;
+    const std::optional<Stamp> Now = StampOf(Path);
+    Cache() = Now ? Cached{Path, *Now, New, true} : Cached{};
 }
 
 } // namespace
@@ -73,6 +133,10 @@ QString GetAppDir() {
 
 void SetAppDirForTests(const QString& Dir) {
     AppDirOverride() = Dir.isEmpty() || Dir.endsWith(QLatin1Char('/')) ? Dir : Dir + '/';
+}
+
+int IniFileReadsForTests() {
+    return Reads();
 }
 
 QString IniReadString(const QString& Section, const QString& Key, const QString& Default) {

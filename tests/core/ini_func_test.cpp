@@ -3,8 +3,10 @@
 #include "core/errors.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "qt_printers.h"
 #include "settings_folder.h"
@@ -20,9 +22,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
 
     // The message of the error a write raises, or "" when it succeeds.
-    static QString WriteError() {
+    static QString WriteError(int Size = 800) {
         try {
-            IniWriteInteger(QStringLiteral("Bitrate"), QStringLiteral("size"), 800);
+            IniWriteInteger(QStringLiteral("Bitrate"), QStringLiteral("size"), Size);
         } catch (const EInOutError& Error) {
             return Error.message();
         }
@@ -247,6 +249,43 @@ TEST_F(IniFunc, Utf16FilesStayUtf16) {
     }
 }
 
+// Saving many keys reads the file once, not once per key; a key that already
+// holds its value leaves the file untouched; and a change made by someone
+// else is still seen at the next call, even one that keeps the size and comes
+// at once.
+TEST_F(IniFunc, FileIsReadAgainOnlyWhenItChanged) {
+    const QDateTime HourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto Modified = [this] { return QFileInfo(Path()).lastModified(); };
+    Put("[Bitrate]\nsize=700\nfps=2\n");
+    {
+        QFile File(Path());
+        ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(File.setFileTime(HourAgo, QFileDevice::FileModificationTime));
+    }
+    const int Before = IniFileReadsForTests();
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 700);
+    EXPECT_EQ(IniReadInteger("Bitrate", "fps", 0), 2);
+    EXPECT_EQ(IniReadInteger("Bitrate", "missing", 5), 5);
+    IniWriteInteger("Bitrate", "fps", 2);
+    EXPECT_EQ(Modified(), HourAgo) << "an unchanged value is not written";
+    IniWriteInteger("Bitrate", "size", 1400);
+    IniWriteInteger("Bitrate", "fps", 3);
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 1400);
+    EXPECT_EQ(IniFileReadsForTests(), Before + 1);
+    EXPECT_EQ(Content(), "[Bitrate]\nsize=1400\nfps=3\n");
+
+    Put("[Bitrate]\nsize=99\n");
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 99);
+    Put("[Bitrate]\nsize=98\n");
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 98);
+    IniWriteInteger("Bitrate", "fps", 1);
+    EXPECT_EQ(Content(), "[Bitrate]\nsize=98\nfps=1\n");
+    QFile::remove(Path());
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 0);
+    IniWriteInteger("Bitrate", "fps", 1);
+    EXPECT_EQ(Content(), "[Bitrate]\nfps=1\n");
+}
+
 TEST_F(IniFunc, RefusedWritesRaiseAndKeepTheOldFile) {
     // A folder in place of the file refuses writes whoever we are.
     ASSERT_TRUE(QDir(Dir.path()).mkdir("kadrel2.ini"));
@@ -274,11 +313,13 @@ TEST_F(IniFunc, ReadOnlyFileAndFolderRefuseWrites) {
     Put(Old);
     QFile::setPermissions(Path(), QFile::ReadOwner);
     EXPECT_EQ(WriteError(), "Unable to write to " + Path());
+    EXPECT_EQ(WriteError(700), "Unable to write to " + Path()) << "even for the value it holds";
     EXPECT_EQ(Content(), Old);
 
     QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_EQ(WriteError(), "Unable to write to " + Path());
+    EXPECT_EQ(WriteError(700), "Unable to write to " + Path());
     EXPECT_EQ(Content(), Old);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kadrel2.ini"});
     QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
