@@ -1,5 +1,7 @@
 #include "core/ini_text.h"
 
+#include <QStringDecoder>
+
 #include <string>
 #include <string_view>
 
@@ -45,8 +47,13 @@ template <typename Unit> Text<Unit> Trimmed(Text<Unit> T) {
     return T;
 }
 
+// The text of UTF-8 units. A U+FEFF at its start is a character like any
+// other here (QString::fromUtf8 would drop it as a byte-order mark, and a name
+// or value starting with it would never match or read back).
 QString ToQString(std::string_view T) {
-    return QString::fromUtf8(T.data(), qsizetype(T.size()));
+    QStringDecoder Decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
+    return Decoder(QByteArrayView(T.data(), qsizetype(T.size())));
 }
 
 QString ToQString(std::u16string_view T) {

@@ -211,6 +211,13 @@ TEST_F(IniFunc, ByteOrderMarkIsKeptAndIgnored) {
         EXPECT_TRUE(IniReadBool("Filters", "filter extreme", false));
         QFile::remove(Path());
     }
+    // Past the file's start U+FEFF is a character like any other: names and
+    // values starting with it match and read back.
+    const QString Odd = QStringLiteral("\uFEFFnote");
+    IniWriteString(Odd, Odd, Odd);
+    IniWriteString(Odd, Odd, Odd);
+    EXPECT_EQ(IniReadString(Odd, Odd, "x"), Odd);
+    EXPECT_EQ(Content(), "[" + Odd.toUtf8() + "]\n" + Odd.toUtf8() + "=" + Odd.toUtf8() + "\n");
 }
 
 // A UTF-16 file (byte-order mark FF FE or FE FF) is read and written as
