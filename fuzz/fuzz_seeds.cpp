@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,13 +23,9 @@ void Put(const QString& Folder, const QString& Target, int Number, const QByteAr
 }
 
 QByteArray Utf16(const QString& Text, bool BigEndian) {
-    QByteArray Bytes;
-    for (const QChar C : QChar(QChar::ByteOrderMark) + Text) {
-        const char High = char(C.unicode() >> 8), Low = char(C.unicode() & 0xFF);
-        Bytes += BigEndian ? High : Low;
-        Bytes += BigEndian ? Low : High;
-    }
-    return Bytes;
+    QStringEncoder Encoder(BigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           QStringConverter::Flag::WriteBom);
+    return Encoder(Text);
 }
 
 void IniSeeds(const QString& Folder) {

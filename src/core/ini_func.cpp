@@ -44,7 +44,9 @@ std::optional<Stamp> StampOf(const QString& Path) {
 // file is not read again for every key. File systems keep times in steps (up
 // to 2 s), and a file changed twice within one step keeps its stamp: content
 // read from a file changed less than a step before is therefore read afresh
-// at the next call. Content this unit wrote itself is trusted at once.
+// at the next call. Content this unit wrote itself is trusted at once (only a
+// change by someone else within that same step, keeping the size, would go
+// unseen, a race no user editing the file by hand can run).
 struct Cached {
     QString Path;
     Stamp When;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "qt_printers.h"
 #include "settings_folder.h"
@@ -224,14 +225,10 @@ TEST_F(IniFunc, ByteOrderMarkIsKeptAndIgnored) {
 // UTF-16 in its own byte order; untouched lines keep every byte, even an odd
 // last byte that is no whole character.
 TEST_F(IniFunc, Utf16FilesStayUtf16) {
-    const auto Utf16 = [](const QString& Text, bool BigEndian) {
-        QByteArray Bytes;
-        for (const QChar C : QChar(QChar::ByteOrderMark) + Text) {
-            const char High = char(C.unicode() >> 8), Low = char(C.unicode() & 0xFF);
-            Bytes += BigEndian ? High : Low;
-            Bytes += BigEndian ? Low : High;
-        }
-        return Bytes;
+    const auto Utf16 = [](const QString& Text, bool BigEndian) -> QByteArray {
+        QStringEncoder Encoder(BigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                               QStringConverter::Flag::WriteBom);
+        return Encoder(Text);
     };
     for (const bool BigEndian : {false, true}) {
         SCOPED_TRACE(BigEndian ? "big-endian" : "little-endian");
