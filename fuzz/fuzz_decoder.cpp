@@ -26,6 +26,12 @@ struct InputFile {
     }
 };
 
+// A header may name pictures up to 16383 x 16383; beyond MPEG-2's high level
+// (1920 x 1152) each frame costs the decoder about a second and up to a
+// gigabyte, which would only drown the fuzzer in slow inputs. Such a file is
+// opened, and no frames are taken from it.
+constexpr int64_t LargestPicture = 1920 * 1152;
+
 // Takes up to Count frames and reads every byte of each, so a frame shorter
 // than FrameInfo says shows as an overflow.
 void TakeFrames(TMPEG2Decoder& Decoder, int Count) {
@@ -53,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     try {
         Decoder.Open(File.Path);
         FuzzCheck(Decoder.FileSize == In.File.size(), "FileSize is the file's size");
+        if (int64_t(Decoder.FrameInfo.Width) * Decoder.FrameInfo.Height > LargestPicture)
+            return 0;
         TakeFrames(Decoder, In.FramesFirst);
         Decoder.Skip(In.SkipCount);
         TakeFrames(Decoder, 1);
