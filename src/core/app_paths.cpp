@@ -1,7 +1,6 @@
 #include "core/app_paths.h"
 
-#include "core/ini_func.h"
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,7 +13,22 @@ QString FirstExisting(const QString& First, const QString& Second) {
     return QFileInfo::exists(First) || !QFileInfo::exists(Second) ? First : Second;
 }
 
+QString& AppDirOverride() {
+    static QString Dir;
+    return Dir;
+}
+
 } // namespace
+
+QString GetAppDir() {
+    if (!AppDirOverride().isEmpty())
+        return AppDirOverride();
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+void SetAppDirForTests(const QString& Dir) {
+    AppDirOverride() = Dir.isEmpty() || Dir.endsWith(QLatin1Char('/')) ? Dir : Dir + '/';
+}
 
 QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDirHasSettings,
                           const QString& XdgConfigHome, const QString& Home) {
@@ -25,7 +39,7 @@ QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDi
     return QDir(Base).filePath(QStringLiteral("kadrel")) + QLatin1Char('/');
 }
 
-QString SettingsFolder() {
+QString SettingsDir() {
     const QString AppDir = GetAppDir();
     const QFileInfo Folder(AppDir);
     return SettingsFolderFor(AppDir, Folder.isDir() && Folder.isWritable(),
@@ -34,7 +48,7 @@ QString SettingsFolder() {
 }
 
 QString SettingsFilePath() {
-    return SettingsFolder() + SettingsName;
+    return SettingsDir() + SettingsName;
 }
 
 QString ManualPath() {
@@ -46,5 +60,5 @@ QString ManualPath() {
 
 QString StartPicturePath() {
     const QString Name = QStringLiteral("preview.bmp");
-    return FirstExisting(GetAppDir() + Name, SettingsFolder() + Name);
+    return FirstExisting(GetAppDir() + Name, SettingsDir() + Name);
 }

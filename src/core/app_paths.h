@@ -9,6 +9,12 @@
 // cannot write, keeps its settings in the user's configuration folder and
 // finds the manual in the installed documentation folder.
 
+// The executable's folder with a trailing "/", so file names append directly.
+QString GetAppDir();
+// Redirects GetAppDir to Dir (a trailing "/" is added when missing); an empty
+// Dir restores the executable's folder. Only tests call it.
+void SetAppDirForTests(const QString& Dir);
+
 // The folder of the settings file, with a trailing "/": AppDir when it is
 // writable or holds the settings file, else "kadrel/" in XdgConfigHome, or in
 // Home's ".config" when XdgConfigHome is empty.
@@ -17,7 +23,7 @@ QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDi
 
 // The same for this program: the executable's folder (GetAppDir), the
 // environment's XDG_CONFIG_HOME and the user's home folder.
-QString SettingsFolder();
+QString SettingsDir();
 // The settings file kadrel2.ini.
 QString SettingsFilePath();
 // The manual kadrel.pdf: beside the executable when it is there, else in the

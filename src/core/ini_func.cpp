@@ -1,200 +1,134 @@
 #include "core/ini_func.h"
 
+#include "core/app_paths.h"
 #include "core/errors.h"
+#include "core/ini_text.h"
 #include "core/std_func.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <optional>
-#include <vector>
 
 namespace {
 
-QString& AppDirOverride() {
-    static QString Dir;
-    return Dir;
-}
-
 QString IniPath() {
-    return GetAppDir() + QStringLiteral("kadrel2.ini");
+    return SettingsFilePath();
 }
 
-// One line of the file: its text runs from Begin to End, its line break (if
-// any) from End to Next. Lines are kept as bytes so that a write can give
-// back every line it does not touch exactly as it found it.
-struct Line {
-    qsizetype Begin;
-    qsizetype End;
-    qsizetype Next;
+// When the file last changed, as far as its size and time stamps tell.
+struct Stamp {
+    qint64 Size = -1;
+    qint64 Modified = 0; // ms since the epoch
+    qint64 Changed = 0;  // the last change of the file's status, ms since the epoch
+    bool operator==(const Stamp&) const = default;
 };
 
-std::vector<Line> SplitLines(const QByteArray& Data) {
-    std::vector<Line> Lines;
-    qsizetype Begin = 0;
-    // A UTF-8 byte-order mark is not part of the first line's text.
-    if (Data.startsWith("\xEF\xBB\xBF"))
-        Begin = 3;
-    while (Begin < Data.size()) {
-        qsizetype Next = Data.indexOf('\n', Begin);
-        Next = Next < 0 ? Data.size() : Next + 1;
-        qsizetype End = Next;
-        if (End > Begin && Data.at(End - 1) == '\n')
-            --End;
-        if (End > Begin && Data.at(End - 1) == '\r')
-            --End;
-        Lines.push_back({Begin, End, Next});
-        Begin = Next;
-    }
-    return Lines;
+std::optional<Stamp> StampOf(const QString& Path) {
+    const QFileInfo Info(Path);
+    if (!Info.isFile())
+        return std::nullopt;
+    return Stamp{Info.size(), Info.lastModified().toMSecsSinceEpoch(),
+                 Info.metadataChangeTime().toMSecsSinceEpoch()};
 }
 
-QByteArray Trimmed(const QByteArray& Text) {
-    qsizetype B = 0, E = Text.size();
-    while (B < E && (Text.at(B) == ' ' || Text.at(B) == '\t'))
-        ++B;
-    while (E > B && (Text.at(E - 1) == ' ' || Text.at(E - 1) == '\t'))
-        --E;
-    return Text.mid(B, E - B);
-}
-
-bool SameName(const QByteArray& Name, const QString& Wanted) {
-    return QString::fromUtf8(Name).compare(Wanted.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-// What a line means to the profile reader: a section header "[name]", a key
-// line "key=value", or anything else (comments, blank or odd lines), which
-// is skipped when reading and kept when writing.
-struct Entry {
-    enum Kind { Other, Section, Key } Kind = Other;
-    QByteArray Name;
-    QByteArray Value;
+// The content last read or written, with the file's stamp at that moment. It
+// stands for the file as long as the stamp stays the same, so an unchanged
+// file is not read again for every key. File systems keep times in steps (up
+// to 2 s), and a file changed twice within one step keeps its stamp: content
+// read from a file changed less than a step before is therefore read afresh
+// at the next call. Content this unit wrote itself is trusted at once (only a
+// change by someone else within that same step, keeping the size, would go
+// unseen, a race no user editing the file by hand can run).
+struct Cached {
+    QString Path;
+    Stamp When;
+    QByteArray Content;
+    bool Trusted = false;
 };
 
-Entry Classify(const QByteArray& Data, const Line& L) {
-    const QByteArray Text = Trimmed(Data.mid(L.Begin, L.End - L.Begin));
-    if (Text.startsWith('[')) {
-        const qsizetype Close = Text.indexOf(']');
-        return {Entry::Section, Trimmed(Text.mid(1, Close < 0 ? -1 : Close - 1)), {}};
-    }
-    const qsizetype Equal = Text.indexOf('=');
-    if (Equal < 0)
-        return {};
-    return {Entry::Key, Trimmed(Text.left(Equal)), Trimmed(Text.mid(Equal + 1))};
+constexpr qint64 StampStepMs = 2000;
+
+Cached& Cache() {
+    static Cached C;
+    return C;
 }
 
-// Where a key lives: the index of the section's header line (or -1), of the
-// key's line (or -1), and of the last non-blank line of the section, after
-// which a new key goes.
-struct Place {
-    qsizetype SectionLine = -1;
-    qsizetype KeyLine = -1;
-    qsizetype LastLine = -1;
-};
+int& Reads() {
+    static int Count = 0;
+    return Count;
+}
 
-// The first section of that name, and the first key of that name in it.
-Place Locate(const QByteArray& Data, const std::vector<Line>& Lines, const QString& Section,
-             const QString& Key) {
-    Place Found;
-    for (qsizetype I = 0; I < qsizetype(Lines.size()); ++I) {
-        const Entry E = Classify(Data, Lines[I]);
-        if (Found.SectionLine < 0) {
-            if (E.Kind == Entry::Section && SameName(E.Name, Section))
-                Found.SectionLine = Found.LastLine = I;
-            continue;
-        }
-        if (E.Kind == Entry::Section)
-            break;
-        if (!Trimmed(Data.mid(Lines[I].Begin, Lines[I].End - Lines[I].Begin)).isEmpty())
-            Found.LastLine = I;
-        if (E.Kind == Entry::Key && Found.KeyLine < 0 && SameName(E.Name, Key))
-            Found.KeyLine = I;
+// The file's content: the cached one while the file has not changed, else
+// read from disk. Nothing when there is no file or it cannot be read.
+std::optional<QByteArray> Load(const QString& Path) {
+    Cached& C = Cache();
+    const std::optional<Stamp> Now = StampOf(Path);
+    if (!Now) {
+        C = {};
+        return std::nullopt;
     }
-    return Found;
+    if (C.Trusted && C.Path == Path && C.When == *Now)
+        return C.Content;
+    const qint64 ReadAt = QDateTime::currentMSecsSinceEpoch();
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray Content = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        return std::nullopt;
+    ++Reads();
+    C = {Path, *Now, Content, ReadAt - Now->Modified > StampStepMs};
+    return Content;
 }
 
 std::optional<QString> ReadKey(const QString& Section, const QString& Key) {
-    QFile File(IniPath());
-    if (!File.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray Data = File.readAll();
-    File.close();
-    const std::vector<Line> Lines = SplitLines(Data);
-    const Place Found = Locate(Data, Lines, Section, Key);
-    if (Found.KeyLine < 0)
-        return std::nullopt;
-    QByteArray Value = Classify(Data, Lines[Found.KeyLine]).Value;
-    // As with profile strings, one pair of enclosing quotes is not part of the value.
-    if (Value.size() >= 2 && (Value.front() == '"' || Value.front() == '\'') &&
-        Value.back() == Value.front())
-        Value = Value.mid(1, Value.size() - 2);
-    return QString::fromUtf8(Value);
-}
-
-// The file's content with Key set to Value: the key's line replaced, or a new
-// line appended to the section, or a new section at the end of the file.
-QByteArray WithKey(const QByteArray& Data, const QString& Section, const QString& Key,
-                   const QString& Value) {
-    const QByteArray Eol = Data.contains("\r\n") ? QByteArrayLiteral("\r\n") : "\n";
-    // The file holds one entry per line: a line break inside the value would
-    // split it into lines of its own.
-    QString Flat = Value;
-    Flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray KeyLine = Key.toUtf8() + '=' + Flat.toUtf8();
-
-    const std::vector<Line> Lines = SplitLines(Data);
-    const Place Found = Locate(Data, Lines, Section, Key);
-    QByteArray Result = Data;
-    if (Found.KeyLine >= 0) {
-        const Line& L = Lines[Found.KeyLine];
-        return Result.replace(L.Begin, L.End - L.Begin, KeyLine);
-    }
-    if (Found.SectionLine >= 0) {
-        const Line& L = Lines[Found.LastLine];
-        const bool Broken = L.Next > L.End; // the line already ends with a break
-        return Result.insert(L.Next, Broken ? KeyLine + Eol : Eol + KeyLine + Eol);
-    }
-    if (!Result.isEmpty() && !Result.endsWith('\n'))
-        Result += Eol;
-    return Result + '[' + Section.toUtf8() + ']' + Eol + KeyLine + Eol;
+    const std::optional<QByteArray> Content = Load(IniPath());
+    return Content ? IniTextRead(*Content, Section, Key) : std::nullopt;
 }
 
 void WriteKey(const QString& Section, const QString& Key, const QString& Value) {
     const QString Path = IniPath();
     const EInOutError Refused(QStringLiteral("Unable to write to %1").arg(Path));
-    QByteArray Data;
-    QFile Existing(Path);
-    if (Existing.exists()) {
-        // Opening for writing asks the system whether the file itself takes
-        // writes; the new content then goes to a temporary file that replaces
-        // the old one only once it is complete, so a failure never leaves a
-        // half-written or lost file.
+    QByteArray Old;
+    const bool Exists = QFileInfo::exists(Path);
+    if (Exists) {
+        // Opening for writing asks the system whether the file itself takes writes.
+        QFile Existing(Path);
         if (!Existing.open(QIODevice::ReadWrite))
             throw Refused;
-        Data = Existing.readAll();
-        const bool ReadOk = Existing.error() == QFileDevice::NoError;
         Existing.close();
-        if (!ReadOk)
+        const std::optional<QByteArray> Content = Load(Path);
+        if (!Content)
             throw Refused;
+        Old = *Content;
     }
-    const QByteArray Content = WithKey(Data, Section, Key, Value);
+    const QByteArray New = IniTextWrite(Old, Section, Key, Value);
+    // A key that already holds the value leaves the file as it is, provided
+    // the folder would take the new file.
+    const QString Folder = QFileInfo(Path).absolutePath();
+    if (Exists && New == Old && QFileInfo(Folder).isWritable())
+        return;
+    // The settings folder of an installed copy is made by the first save.
+    if (!QDir().mkpath(Folder))
+        throw Refused;
+    // The new content goes to a temporary file that replaces the old one only
+    // once it is complete, so a failure never leaves a half-written or lost file.
     QSaveFile Out(Path);
     Out.setDirectWriteFallback(false);
-    if (!Out.open(QIODevice::WriteOnly) || Out.write(Content) != Content.size() || !Out.commit())
+    if (!Out.open(QIODevice::WriteOnly) || Out.write(New) != New.size() || !Out.commit())
         throw Refused;
+    const std::optional<Stamp> Now = StampOf(Path);
+    Cache() = Now ? Cached{Path, *Now, New, true} : Cached{};
 }
 
 } // namespace
 
-QString GetAppDir() {
-    if (!AppDirOverride().isEmpty())
-        return AppDirOverride();
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
-}
-
-void SetAppDirForTests(const QString& Dir) {
-    AppDirOverride() = Dir.isEmpty() || Dir.endsWith(QLatin1Char('/')) ? Dir : Dir + '/';
+int IniFileReadsForTests() {
+    return Reads();
 }
 
 QString IniReadString(const QString& Section, const QString& Key, const QString& Default) {

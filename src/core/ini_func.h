@@ -2,19 +2,20 @@
 
 #include <QString>
 
-// Access to the settings file kadrel2.ini beside the executable, one key per
-// call. The file follows the profile-string rules of INI files: section and
-// key names match without regard to letter case and may contain blanks, a
-// written key is replaced in place, every other line is kept as it was, and
-// the file and the section are created by the first write. Each call opens
-// the file, does its one read or write and lets go; nothing is cached, so a
-// value written is seen by the next read.
+// Access to the settings file kadrel2.ini (in the folder app_paths.h decides),
+// one key per call. The file follows the profile-string rules of INI files (see
+// ini_text.h): section and key names match without regard to letter case and
+// may contain blanks, a written key is replaced in place, every other line is
+// kept as it was, and the file and the section are created by the first
+// write. Each call does its one read or write on the file as it stands: a
+// value written is seen by the next read, and a change made by someone else is
+// seen by the next call. The content is kept between calls and the file is
+// read again only when its size or time stamps change, so saving many keys of
+// a large file does not read it once per key.
 
-// The executable's folder with a trailing "/", so file names append directly.
-QString GetAppDir();
-// Redirects GetAppDir to Dir (a trailing "/" is added when missing); an empty
-// Dir restores the executable's folder. Only tests call it.
-void SetAppDirForTests(const QString& Dir);
+// How many times the settings file has been read from disk so far. Only
+// tests call it.
+int IniFileReadsForTests();
 
 // The text of the key, blanks around it removed; Default when the file,
 // section or key is missing or the file cannot be read.
@@ -27,7 +28,8 @@ int IniReadInteger(const QString& Section, const QString& Key, int Default);
 bool IniReadBool(const QString& Section, const QString& Key, bool Default);
 
 // Writers raise EInOutError "Unable to write to <path>" when the file or its
-// folder refuses the write; the file on disk is then left as it was.
+// folder refuses the write; the file on disk is then left as it was. A key
+// that already holds the value leaves the file untouched.
 void IniWriteString(const QString& Section, const QString& Key, const QString& Value);
 void IniWriteInteger(const QString& Section, const QString& Key, int Value);
 // Writes "1" for true, "0" for false.

@@ -3,6 +3,7 @@
 #include "core/ini_func.h"
 #include "core/std_func.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,16 +20,28 @@ int ReadItem(const QString& Section, const QString& Key, int Default, int Count)
     return Id >= 0 && Id < Count ? Id : Default;
 }
 
-// Widths beyond any video frame would only make the candidate list endless.
+// Candidate widths: a width beyond any video frame would only make the
+// candidate list endless, one below 1 is no size at all.
+constexpr int NarrowestCandidate = 1;
 constexpr int WidestCandidate = 16384;
+
+int ReadWidth(const QString& Key, int Default) {
+    return std::clamp(IniReadInteger(Resolution, Key, Default), NarrowestCandidate,
+                      WidestCandidate);
+}
 
 } // namespace
 
 MainSettings LoadMainSettings() {
     MainSettings S;
-    S.MinWidth = IniReadInteger(Resolution, QStringLiteral("min width"), S.MinWidth);
-    S.MaxWidth =
-        qMin(IniReadInteger(Resolution, QStringLiteral("max width"), S.MaxWidth), WidestCandidate);
+    S.MinWidth = ReadWidth(QStringLiteral("min width"), S.MinWidth);
+    S.MaxWidth = ReadWidth(QStringLiteral("max width"), S.MaxWidth);
+    // A smallest width above the largest leaves no candidate: both take their
+    // defaults, so no file can make the list impossible.
+    if (S.MinWidth > S.MaxWidth) {
+        S.MinWidth = MainSettings().MinWidth;
+        S.MaxWidth = MainSettings().MaxWidth;
+    }
     // A ratio that is not a positive number would leave the calculator
     // without a usable ratio from the start: keep 16 : 9 instead.
     const double Ratio = TextToFloat(

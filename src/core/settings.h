@@ -9,8 +9,8 @@
 // What the main window starts with; defaults where the file has nothing
 // usable.
 struct MainSettings {
-    int MinWidth = 32;
-    int MaxWidth = 1024;
+    int MinWidth = 32;   // 1 to MaxWidth
+    int MaxWidth = 1024; // up to 16384
     double AspectRatio = 1.77778;
     int WidthMultiplierId = 4; // item of "1", "2", "4", "8", "16", "32"
     int HeightMultiplierId = 4;

@@ -1,10 +1,14 @@
+#include "core/app_paths.h"
 #include "core/ini_func.h"
 
 #include "core/errors.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
 
 #include "qt_printers.h"
 #include "settings_folder.h"
@@ -20,9 +24,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
 
     // The message of the error a write raises, or "" when it succeeds.
-    static QString WriteError() {
+    static QString WriteError(int Size = 800) {
         try {
-            IniWriteInteger(QStringLiteral("Bitrate"), QStringLiteral("size"), 800);
+            IniWriteInteger(QStringLiteral("Bitrate"), QStringLiteral("size"), Size);
         } catch (const EInOutError& Error) {
             return Error.message();
         }
@@ -151,13 +155,151 @@ TEST_F(IniFunc, WriteReplacesOneLineAndKeepsTheRest) {
     EXPECT_EQ(IniReadInteger("Overhead", "size", 0), 1);
 }
 
+// A lone CR ends a line as CRLF and LF do, for reading and writing alike: a
+// CRLF file cut after its last CR and a file of CR-only lines read every key,
+// and a new key gets a line of its own in the line break the file already uses.
+TEST_F(IniFunc, LoneCarriageReturnEndsALine) {
+    const struct {
+        const char* Before;
+        const char* After; // once "b" is written
+    } Cases[] = {
+        {"[s]\r\na=1\r", "[s]\r\na=1\rb=2\r\n"},
+        {"[s]\ra=1\r", "[s]\ra=1\rb=2\r"},
+        {"[s]\ra=1", "[s]\ra=1\rb=2\r"},
+        {"[t]\rx=0\r[s]\ra=1\r\r[u]\r", "[t]\rx=0\r[s]\ra=1\rb=2\r\r[u]\r"},
+        {"[s]\na=1\r\r\n", "[s]\na=1\rb=2\n\r\n"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Before);
+        Put(C.Before);
+        EXPECT_EQ(IniReadString("s", "a", "x"), "1");
+        IniWriteInteger("s", "b", 2);
+        EXPECT_EQ(Content(), C.After);
+        // A second write replaces the key in place rather than adding a line.
+        IniWriteInteger("s", "b", 3);
+        EXPECT_EQ(Content(), QByteArray(C.After).replace("b=2", "b=3"));
+        EXPECT_EQ(IniReadString("s", "a", "x"), "1");
+        EXPECT_EQ(IniReadInteger("s", "b", 0), 3);
+        QFile::remove(Path());
+    }
+    // A new section after a last line that ends in a lone CR.
+    Put("[s]\r\na=1\r");
+    IniWriteBool("Filters", "filter extreme", true);
+    EXPECT_EQ(Content(), "[s]\r\na=1\r[Filters]\r\nfilter extreme=1\r\n");
+    EXPECT_TRUE(IniReadBool("Filters", "filter extreme", false));
+}
+
+// A UTF-8 byte-order mark is no part of the first line: the file reads and
+// writes like the same file without it, and the mark stays at its start.
+TEST_F(IniFunc, ByteOrderMarkIsKeptAndIgnored) {
+    const QByteArray Bom = "\xEF\xBB\xBF";
+    const struct {
+        QByteArray Before;
+        QByteArray After; // once Filters/filter extreme=1 is written
+    } Cases[] = {
+        {Bom + "[Filters]\r\nfilter extreme=0\r\n", Bom + "[Filters]\r\nfilter extreme=1\r\n"},
+        {Bom + "[filters]\nsake only=1\n", Bom + "[filters]\nsake only=1\nfilter extreme=1\n"},
+        {Bom, Bom + "[Filters]\nfilter extreme=1\n"},
+        {Bom + "\r\n[x]\r\n", Bom + "\r\n[x]\r\n[Filters]\r\nfilter extreme=1\r\n"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Before.toStdString());
+        Put(C.Before);
+        EXPECT_EQ(IniReadBool("Filters", "sake only", false), C.Before.contains("sake only=1"));
+        IniWriteBool("Filters", "filter extreme", true);
+        EXPECT_EQ(Content(), C.After);
+        IniWriteBool("Filters", "filter extreme", true);
+        EXPECT_EQ(Content(), C.After) << "a second write changes nothing";
+        EXPECT_TRUE(IniReadBool("Filters", "filter extreme", false));
+        QFile::remove(Path());
+    }
+    // Past the file's start U+FEFF is a character like any other: names and
+    // values starting with it match and read back.
+    const QString Odd = QStringLiteral("\uFEFFnote");
+    IniWriteString(Odd, Odd, Odd);
+    IniWriteString(Odd, Odd, Odd);
+    EXPECT_EQ(IniReadString(Odd, Odd, "x"), Odd);
+    EXPECT_EQ(Content(), "[" + Odd.toUtf8() + "]\n" + Odd.toUtf8() + "=" + Odd.toUtf8() + "\n");
+}
+
+// A UTF-16 file (byte-order mark FF FE or FE FF) is read and written as
+// UTF-16 in its own byte order; untouched lines keep every byte, even an odd
+// last byte that is no whole character.
+TEST_F(IniFunc, Utf16FilesStayUtf16) {
+    const auto Utf16 = [](const QString& Text, bool BigEndian) -> QByteArray {
+        QStringEncoder Encoder(BigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                               QStringConverter::Flag::WriteBom);
+        return Encoder(Text);
+    };
+    for (const bool BigEndian : {false, true}) {
+        SCOPED_TRACE(BigEndian ? "big-endian" : "little-endian");
+        Put(Utf16(QStringLiteral("[Bitrate]\r\nsize=1400\r\nnote=\u00e9t\u00e9\r\n"), BigEndian));
+        EXPECT_EQ(IniReadInteger("bitrate", "SIZE", 0), 1400);
+        EXPECT_EQ(IniReadString("Bitrate", "note", ""), QStringLiteral("\u00e9t\u00e9"));
+        IniWriteInteger("Bitrate", "size", 700);
+        IniWriteString("Bitrate", "fps", "2");
+        IniWriteBool("Misc", "retrieve vob duration", true);
+        EXPECT_EQ(Content(),
+                  Utf16(QStringLiteral("[Bitrate]\r\nsize=700\r\nnote=\u00e9t\u00e9\r\nfps=2\r\n"
+                                       "[Misc]\r\nretrieve vob duration=1\r\n"),
+                        BigEndian));
+        EXPECT_EQ(IniReadInteger("Bitrate", "fps", 0), 2);
+
+        // A mark alone is an empty UTF-16 file; a stray last byte stays last.
+        Put(Utf16({}, BigEndian) + "x");
+        IniWriteInteger("Bitrate", "size", 1);
+        EXPECT_EQ(Content(), Utf16(QStringLiteral("[Bitrate]\nsize=1\n"), BigEndian) + "x");
+        EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 1);
+        QFile::remove(Path());
+    }
+}
+
+// Saving many keys reads the file once, not once per key; a key that already
+// holds its value leaves the file untouched; and a change made by someone
+// else is still seen at the next call, even one that keeps the size and comes
+// at once.
+TEST_F(IniFunc, FileIsReadAgainOnlyWhenItChanged) {
+    const QDateTime HourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const auto Modified = [this] { return QFileInfo(Path()).lastModified(); };
+    Put("[Bitrate]\nsize=700\nfps=2\n");
+    {
+        QFile File(Path());
+        ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(File.setFileTime(HourAgo, QFileDevice::FileModificationTime));
+    }
+    const int Before = IniFileReadsForTests();
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 700);
+    EXPECT_EQ(IniReadInteger("Bitrate", "fps", 0), 2);
+    EXPECT_EQ(IniReadInteger("Bitrate", "missing", 5), 5);
+    IniWriteInteger("Bitrate", "fps", 2);
+    EXPECT_EQ(Modified(), HourAgo) << "an unchanged value is not written";
+    IniWriteInteger("Bitrate", "size", 1400);
+    IniWriteInteger("Bitrate", "fps", 3);
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 1400);
+    EXPECT_EQ(IniFileReadsForTests(), Before + 1);
+    EXPECT_EQ(Content(), "[Bitrate]\nsize=1400\nfps=3\n");
+
+    Put("[Bitrate]\nsize=99\n");
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 99);
+    Put("[Bitrate]\nsize=98\n");
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 98);
+    IniWriteInteger("Bitrate", "fps", 1);
+    EXPECT_EQ(Content(), "[Bitrate]\nsize=98\nfps=1\n");
+    QFile::remove(Path());
+    EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 0);
+    IniWriteInteger("Bitrate", "fps", 1);
+    EXPECT_EQ(Content(), "[Bitrate]\nfps=1\n");
+}
+
 TEST_F(IniFunc, RefusedWritesRaiseAndKeepTheOldFile) {
     // A folder in place of the file refuses writes whoever we are.
     ASSERT_TRUE(QDir(Dir.path()).mkdir("kadrel2.ini"));
     EXPECT_EQ(WriteError(), "Unable to write to " + Path());
     ASSERT_TRUE(QDir(Dir.path()).rmdir("kadrel2.ini"));
 
-    // So does a "folder" that is a regular file.
+    // So does a settings folder that cannot be made because a regular file
+    // stands in its way: the program's "folder" is no folder, and neither is
+    // the configuration folder it falls back to.
     const QString Blocker = Dir.filePath("blocker");
     {
         QFile File(Blocker);
@@ -165,7 +307,10 @@ TEST_F(IniFunc, RefusedWritesRaiseAndKeepTheOldFile) {
         File.write("keep");
     }
     SetAppDirForTests(Blocker);
-    EXPECT_EQ(WriteError(), "Unable to write to " + Blocker + "/kadrel2.ini");
+    const QByteArray ConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", Blocker.toLocal8Bit());
+    EXPECT_EQ(WriteError(), "Unable to write to " + Blocker + "/kadrel/kadrel2.ini");
+    qputenv("XDG_CONFIG_HOME", ConfigHome);
     QFile File(Blocker);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_EQ(File.readAll(), "keep");
@@ -178,11 +323,13 @@ TEST_F(IniFunc, ReadOnlyFileAndFolderRefuseWrites) {
     Put(Old);
     QFile::setPermissions(Path(), QFile::ReadOwner);
     EXPECT_EQ(WriteError(), "Unable to write to " + Path());
+    EXPECT_EQ(WriteError(700), "Unable to write to " + Path()) << "even for the value it holds";
     EXPECT_EQ(Content(), Old);
 
     QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_EQ(WriteError(), "Unable to write to " + Path());
+    EXPECT_EQ(WriteError(700), "Unable to write to " + Path());
     EXPECT_EQ(Content(), Old);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kadrel2.ini"});
     QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

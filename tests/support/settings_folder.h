@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_paths.h"
 #include "core/ini_func.h"
 
 #include <QFile>

@@ -1,0 +1,146 @@
+// Writes the fuzz targets' seed inputs into <folder>/<target>/: small settings
+// files in every encoding and line break, number texts, and short MPEG-2
+// program streams from the test-video generator. Usage: fuzz_seeds FOLDER
+#include "fuzz_inputs.h"
+#include "test_video.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+void Put(const QString& Folder, const QString& Target, int Number, const QByteArray& Bytes) {
+    if (!QDir().mkpath(Folder + '/' + Target))
+        throw std::runtime_error("cannot make the seed folder");
+    QFile File(QStringLiteral("%1/%2/seed-%3").arg(Folder, Target).arg(Number));
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size())
+        throw std::runtime_error("cannot write a seed");
+}
+
+QByteArray Utf16(const QString& Text, bool BigEndian) {
+    QStringEncoder Encoder(BigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           QStringConverter::Flag::WriteBom);
+    return Encoder(Text);
+}
+
+void IniSeeds(const QString& Folder) {
+    const QString Program = QStringLiteral(
+        "[Resolution]\nmin width=32\nmax width=1024\naspect ratio=1.78\nwidth multiplier id=4\n"
+        "[Bitrate]\nduration=13000\naudio bitrate=128\nsize=700\nfps=2\n"
+        "[Filters]\nfilters visible=1\nfilter extreme=0\nsake only=0\n"
+        "[Overhead]\nstandard avi=1\naudio type=2\nuse frames=1\n");
+    QString CrLf = Program, Cr = Program;
+    CrLf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    Cr.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QByteArray Contents[] = {
+        Program.toUtf8(),
+        CrLf.toUtf8(),
+        Cr.toUtf8(),
+        "\xEF\xBB\xBF" + Program.toUtf8(),
+        "[s]\r\na=1\r",
+        "; note\n[Filters]\n  Filter Extreme = \"1\" \nodd line\n\n[filters]\nlate=1",
+        Utf16(CrLf, false),
+        Utf16(Program, true) + 'x',
+        {},
+    };
+    const IniFuzzInput Writes[] = {
+        {},
+        {QStringLiteral("Resolution"),
+         QStringLiteral("aspect ratio"),
+         QStringLiteral("1.33"),
+         QStringLiteral("resolution"),
+         QStringLiteral("MIN WIDTH"),
+         {}},
+        {QStringLiteral("Misc"),
+         QStringLiteral("retrieve vob duration"),
+         QStringLiteral("1"),
+         QStringLiteral("Bitrate"),
+         QStringLiteral("size"),
+         {}},
+        {QStringLiteral(" Bitrate "),
+         QStringLiteral("duration"),
+         QStringLiteral(" 'two\r\nlines' "),
+         QStringLiteral("Overhead"),
+         QStringLiteral("use frames"),
+         {}},
+    };
+    int Number = 0;
+    for (const QByteArray& Content : Contents)
+        for (IniFuzzInput Input : Writes) {
+            Input.Content = Content;
+            Put(Folder, QStringLiteral("fuzz_ini"), Number++, Input.Encode());
+        }
+}
+
+void NumberSeeds(const QString& Folder) {
+    const NumberFuzzInput Inputs[] = {
+        {1.77778, 2, QStringLiteral("720")},       {16.0, 3, QStringLiteral(" 720")},
+        {-0.5, 2, QStringLiteral("-5")},           {2.35, 3, QStringLiteral("$2D0")},
+        {5405.123, 3, QStringLiteral("0x10")},     {59.9996, 2, QStringLiteral("720 ")},
+        {1e300, 2, QStringLiteral("1.78")},        {0.21757, 3, QStringLiteral("-2147483648")},
+        {1024.0, 3, QStringLiteral("2147483648")}, {-1.25, 2, QStringLiteral(" -2.5e3")},
+        {86399.9995, 0, QStringLiteral("n/a")},    {0.0, 2, QString()},
+    };
+    int Number = 0;
+    for (const NumberFuzzInput& Input : Inputs)
+        Put(Folder, QStringLiteral("fuzz_number_text"), Number++, Input.Encode());
+}
+
+// Streams of a few frames and a few kB each: closed and open GOPs, both
+// aspects, three frame rates, one with audio and one with audio alone.
+void DecoderSeeds(const QString& Folder) {
+    QTemporaryDir Temporary;
+    TTestVideoSpec Specs[4];
+    Specs[0] = {.Width = 32, .Height = 32, .Frames = 6, .GopSize = 3, .BFrames = 1};
+    Specs[1] = {.Width = 48,
+                .Height = 32,
+                .FrameRate = TTestFrameRate::Fps29_97,
+                .Aspect = TTestAspect::Ratio16x9,
+                .Frames = 8,
+                .Gop = TTestGop::Open,
+                .GopSize = 4,
+                .BFrames = 2};
+    Specs[2] = {.Width = 32,
+                .Height = 48,
+                .FrameRate = TTestFrameRate::Fps23_976,
+                .Frames = 5,
+                .GopSize = 5,
+                .BFrames = 0,
+                .WithAudio = true};
+    Specs[3] = {.Frames = 1, .WithVideo = false, .WithAudio = true};
+    const int Calls[][4] = {{1, 2, 128, 2}, {3, 0, 8, 3}, {0, 31, 255, 1}, {2, 1, 0, 0}};
+    for (int I = 0; I < 4; ++I) {
+        const QString Path = Temporary.filePath(QStringLiteral("seed.vob"));
+        WriteTestVideo(Path, Specs[I]);
+        QFile File(Path);
+        if (!File.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read a generated stream");
+        const DecoderFuzzInput Input{Calls[I][0], Calls[I][1], Calls[I][2], Calls[I][3],
+                                     File.readAll()};
+        Put(Folder, QStringLiteral("fuzz_decoder"), I, Input.Encode());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const QString Folder = QString::fromLocal8Bit(argv[1]);
+    try {
+        IniSeeds(Folder);
+        NumberSeeds(Folder);
+        DecoderSeeds(Folder);
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", Error.what());
+        return 1;
+    }
+    return 0;
+}
