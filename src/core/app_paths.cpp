@@ -20,8 +20,10 @@ QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDi
                           const QString& XdgConfigHome, const QString& Home) {
     if (AppDirWritable || AppDirHasSettings)
         return AppDir;
-    const QString Base =
-        XdgConfigHome.isEmpty() ? QDir(Home).filePath(QStringLiteral(".config")) : XdgConfigHome;
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME as invalid.
+    const QString Base = XdgConfigHome.isEmpty() || QDir::isRelativePath(XdgConfigHome)
+                             ? QDir(Home).filePath(QStringLiteral(".config"))
+                             : XdgConfigHome;
     return QDir(Base).filePath(QStringLiteral("kadrel")) + QLatin1Char('/');
 }
 
@@ -39,8 +41,9 @@ QString SettingsFilePath() {
 
 QString ManualPath() {
     const QString Name = QStringLiteral("kadrel.pdf");
-    return FirstExisting(GetAppDir() + Name,
-                         QDir::cleanPath(GetAppDir() + QStringLiteral("../share/doc/kadrel/") + Name));
+    return FirstExisting(
+        GetAppDir() + Name,
+        QDir::cleanPath(GetAppDir() + QStringLiteral("../share/doc/kadrel/") + Name));
 }
 
 QString StartPicturePath() {
