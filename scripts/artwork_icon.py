@@ -20,8 +20,8 @@ Paints:
 import math
 import os
 
-from artwork_draw import circle, ellipse, frame, minus, radial, rect, render, ring, rounded_rect
-from artwork_draw import solid, vertical, write_png
+from artwork_draw import (circle, ellipse, frame, minus, radial, rect, render, ring, rounded_rect,
+                          solid, vertical, write_png)
 
 DESIGN = 256.0  # the side of the box the design is drawn in
 SIZES = (16, 32, 48, 64, 128, 256)  # the PNGs of the hicolor theme
