@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws Kadrel's pictures into src/resources/images/: the icons, the lamps,
 the emblem and the crop window's start picture, with the drawing kit of
-artwork_draw.py beside this script. Run it from anywhere:
+artwork_draw.py beside this script; and the application icon of
+artwork_icon.py (an SVG and PNGs for the desktop's icon theme) into
+packaging/icons/. Run it from anywhere:
 
-    python3 scripts/make-artwork.py [output folder]
+    python3 scripts/make-artwork.py [output folder [icon folder]]
 """
 
 import math
@@ -13,6 +15,7 @@ import sys
 from artwork_draw import (alpha_vertical, arc, arc_ellipse, circle, ellipse, ellipse_outline,
                           frame, greyed, line, minus, mix, polygon, radial, rect, render, ring,
                           rounded_rect, solid, turned, vertical, write_png)
+from artwork_icon import write_icons
 
 # ----------------------------------------------------------------- pictures
 
@@ -412,6 +415,8 @@ def main():
         write_png(os.path.join(out, name + ".png"), len(pixels[0]), len(pixels), pixels)
     pixels = placeholder()
     write_png(os.path.join(out, "placeholder.png"), 240, 180, pixels, alpha=False)
+    write_icons(sys.argv[2] if len(sys.argv) > 2 else os.path.join(
+        here, os.pardir, "packaging", "icons"))
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@ static void InitResources() {
 void CreateWindowSet() {
     InitResources();
     QApplication::setApplicationName(QStringLiteral("Kadrel"));
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kadrel.kadrel"));
     // The windows are laid out to the pixel for these two faces; where they
     // are missing, take the closest free faces rather than the default.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

@@ -34,8 +34,10 @@ QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDi
                           const QString& XdgConfigHome, const QString& Home) {
     if (AppDirWritable || AppDirHasSettings)
         return AppDir;
-    const QString Base =
-        XdgConfigHome.isEmpty() ? QDir(Home).filePath(QStringLiteral(".config")) : XdgConfigHome;
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME as invalid.
+    const QString Base = XdgConfigHome.isEmpty() || QDir::isRelativePath(XdgConfigHome)
+                             ? QDir(Home).filePath(QStringLiteral(".config"))
+                             : XdgConfigHome;
     return QDir(Base).filePath(QStringLiteral("kadrel")) + QLatin1Char('/');
 }
 

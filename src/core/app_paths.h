@@ -17,7 +17,7 @@ void SetAppDirForTests(const QString& Dir);
 
 // The folder of the settings file, with a trailing "/": AppDir when it is
 // writable or holds the settings file, else "kadrel/" in XdgConfigHome, or in
-// Home's ".config" when XdgConfigHome is empty.
+// Home's ".config" when XdgConfigHome is empty or relative.
 QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDirHasSettings,
                           const QString& XdgConfigHome, const QString& Home);
 
