@@ -75,9 +75,10 @@ private:
         Dialog.setAcceptMode(Mode);
         Dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
-        Dialog.setNameFilters(Request.Filters);
-        if (Request.FilterIndex >= 1 && Request.FilterIndex <= Request.Filters.size())
-            Dialog.selectNameFilter(Request.Filters.at(Request.FilterIndex - 1));
+        const QStringList Filters = AnyCaseFilters(Request.Filters);
+        Dialog.setNameFilters(Filters);
+        if (Request.FilterIndex >= 1 && Request.FilterIndex <= Filters.size())
+            Dialog.selectNameFilter(Filters.at(Request.FilterIndex - 1));
         Dialog.setDefaultSuffix(Request.DefaultExt);
         if (!Request.FileName.isEmpty())
             Dialog.selectFile(Request.FileName);
@@ -86,7 +87,27 @@ private:
             return Result;
         Result.Accepted = true;
         Result.FileName = Dialog.selectedFiles().constFirst();
-        Result.FilterIndex = int(Request.Filters.indexOf(Dialog.selectedNameFilter())) + 1;
+        Result.FilterIndex = int(Filters.indexOf(Dialog.selectedNameFilter())) + 1;
+        return Result;
+    }
+
+    // The dialog matches patterns by letter case on this system, while DVD
+    // folders hold "VTS_01_1.VOB": each pattern is offered in upper case too.
+    static QStringList AnyCaseFilters(const QStringList& Filters) {
+        QStringList Result;
+        for (const QString& Filter : Filters) {
+            const qsizetype Open = Filter.lastIndexOf(QLatin1Char('('));
+            const qsizetype Close = Filter.lastIndexOf(QLatin1Char(')'));
+            if (Open < 0 || Close < Open) {
+                Result << Filter;
+                continue;
+            }
+            QStringList Patterns = Filter.mid(Open + 1, Close - Open - 1).split(QLatin1Char(' '));
+            for (const QString& Pattern : QStringList(Patterns))
+                if (Pattern.toUpper() != Pattern)
+                    Patterns << Pattern.toUpper();
+            Result << Filter.left(Open + 1) + Patterns.join(QLatin1Char(' ')) + Filter.mid(Close);
+        }
         return Result;
     }
 };
