@@ -121,12 +121,16 @@ void TKadrel_Crop::OpenVideo(const QString& FileName) {
     Main.SelectFrameRate(Decoder->FrameInfo.FrameRate);
 }
 
+// The picture is read before the video closes, so a damaged file leaves the
+// window as it was.
 void TKadrel_Crop::LoadScreenshot(const QString& FileName) {
-    CloseVideo();
     const QString Suffix = QFileInfo(FileName).suffix();
+    QImage Loaded = Grab;
     if (Suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ||
         Suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
-        Grab = LoadScreenshotFile(FileName);
+        Loaded = LoadScreenshotFile(FileName);
+    CloseVideo();
+    Grab = std::move(Loaded);
     Form->bReset->setEnabled(true);
     SetZoom(2);
     setWindowTitle(QLatin1Char(' ') + QFileInfo(FileName).fileName());

@@ -102,16 +102,22 @@ TEST_P(ClampedMarginOf, LeavesAtLeastOnePixel) {
         << C.Own << " + " << C.Partner << " of " << C.Limit;
 }
 
-INSTANTIATE_TEST_SUITE_P(Crop, ClampedMarginOf,
-                         testing::Values(ClampCase{30, 700, 720, 19}, // 720 - 700 - 1
-                                         ClampCase{19, 700, 720, std::nullopt},
-                                         ClampCase{20, 700, 720, 19},
-                                         ClampCase{0, 0, 720, std::nullopt},
-                                         ClampCase{719, 0, 720, std::nullopt},
-                                         ClampCase{720, 0, 720, 719}, ClampCase{0, 720, 720, -1},
-                                         ClampCase{1024, 1024, 576, -449},
-                                         // No overflow for sums beyond 32 bits.
-                                         ClampCase{INT_MAX, INT_MAX, 576, 576 - INT_MAX - 1},
-                                         ClampCase{0, 0, 1, std::nullopt}, ClampCase{1, 0, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Crop, ClampedMarginOf,
+    testing::Values(ClampCase{30, 700, 720, 19}, // 720 - 700 - 1
+                    ClampCase{19, 700, 720, std::nullopt}, ClampCase{20, 700, 720, 19},
+                    ClampCase{0, 0, 720, std::nullopt}, ClampCase{719, 0, 720, std::nullopt},
+                    ClampCase{720, 0, 720, 719}, ClampCase{0, 720, 720, -1},
+                    ClampCase{1024, 1024, 576, -449},
+                    // No overflow for sums beyond 32 bits.
+                    ClampCase{INT_MAX, INT_MAX, 576, 576 - INT_MAX - 1},
+                    ClampCase{0, 0, 1, std::nullopt}, ClampCase{1, 0, 1, 0}),
+    [](const testing::TestParamInfo<ClampCase>& Info) {
+        const auto Part = [](int Value) {
+            return (Value < 0 ? "minus" : "") + std::to_string(std::abs(int64_t(Value)));
+        };
+        return Part(Info.param.Own) + "_" + Part(Info.param.Partner) + "_of_" +
+               Part(Info.param.Limit);
+    });
 
 } // namespace

@@ -101,6 +101,11 @@ TEST_P(WholeSecondsOf, AddsFourTenthsAndRounds) {
 INSTANTIATE_TEST_SUITE_P(Duration, WholeSecondsOf,
                          testing::Values(RoundCase{59.2, 60}, RoundCase{59.05, 59}, RoundCase{0, 0},
                                          RoundCase{0.09, 0}, RoundCase{0.11, 1},
-                                         RoundCase{9.96, 10}, RoundCase{7199.6, 7200}));
+                                         RoundCase{9.96, 10}, RoundCase{7199.6, 7200}),
+                         [](const testing::TestParamInfo<RoundCase>& Info) {
+                             QString Name = QString::number(Info.param.Seconds);
+                             return "Seconds" +
+                                    Name.replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
+                         });
 
 } // namespace
