@@ -18,9 +18,10 @@ namespace {
 
 const QString DefaultCaption = QStringLiteral(" advanced aspect ratio & cropping");
 
-// Typed resolutions beyond this make no picture: no video frame comes near
-// it, and the blank picture would take gigabytes.
-constexpr int LargestPicture = 16384;
+// Typed resolutions beyond this make no picture: it holds 8K video, and the
+// blank picture and its shown copy together stay within a few hundred
+// megabytes.
+constexpr int LargestPicture = 8192;
 
 } // namespace
 

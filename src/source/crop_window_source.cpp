@@ -112,7 +112,10 @@ void TKadrel_Crop::OpenVideo(const QString& FileName) {
         Decoder = std::make_unique<TMPEG2Decoder>();
     Decoder->Open(FileName);
     Decoder->SetPixelFormat(1);
+    // Black until the first frame arrives: a stream whose first frame
+    // cannot be decoded shows no leftover memory.
     Grab = QImage(Decoder->FrameInfo.Width, Decoder->FrameInfo.Height, QImage::Format_RGB888);
+    Grab.fill(Qt::black);
     BaseTimeStamp = Decoder->TimeStamp;
     ShowNextFrame();
     SetZoom(2);

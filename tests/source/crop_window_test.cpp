@@ -287,6 +287,11 @@ TEST_F(PanelTest, ImpossibleSizesAreRefusedAndEmptyOnesDoNoHarm) {
     EXPECT_TRUE(Scripted.Errors.first().contains(QStringLiteral("too large")))
         << Scripted.Errors.first().toStdString();
     EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(240, 180));
+    Scripted.Errors.clear();
+    TypeResolution(8193, 100);
+    EXPECT_EQ(Scripted.Errors.size(), 2);
+    TypeResolution(8192, 16);
+    EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(8192, 16));
 
     Enter(Form().eResX, QStringLiteral("352"));
     for (const char* Size : {"0", "-5"}) {
@@ -339,6 +344,19 @@ TEST_F(PanelTest, F1AsksTheMainWindowForHelpAndCtrlKNeedsASource) {
     QTest::keyClick(Kadrel_Crop, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(240, 180));
     EXPECT_TRUE(Kadrel_Crop->isVisible());
+    EXPECT_TRUE(Scripted.Errors.isEmpty());
+}
+
+// Only moving to another control of the window leaves an edit: closing the
+// window or a popup opening does not make a blank picture of the typed size.
+TEST_F(PanelTest, ClosingTheWindowOrAPopupDoesNotLeaveAnEdit) {
+    Type(Form().eResX, QStringLiteral("720"));
+    QFocusEvent ToPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(Form().eResX, &ToPopup);
+    EXPECT_EQ(Kadrel_Crop->Picture().width(), 240);
+    QTest::keyClick(Form().eResX, Qt::Key_Escape);
+    EXPECT_FALSE(Kadrel_Crop->isVisible());
+    EXPECT_EQ(Kadrel_Crop->Picture().width(), 240);
     EXPECT_TRUE(Scripted.Errors.isEmpty());
 }
 
