@@ -58,25 +58,15 @@ QString Stream(const QString& Name, const TTestVideoSpec& Spec) {
 // rate is 0.3 s, so it lands in the last second as on a DVD. About 570 MB a file.
 QStringList DurationSet() {
     QStringList Files;
-    for (const int Frames : {45000, 44025, 45975}) {
-        TTestVideoSpec Spec;
-        Spec.Width = 176;
-        Spec.Height = 144;
-        Spec.Frames = Frames;
-        Spec.BitRateKbit = 2500;
-        Files << Stream(QStringLiteral("duration-176x144-2500k-%1.vob").arg(Frames), Spec);
-    }
+    for (const int Frames : {45000, 44025, 45975})
+        Files << Stream(QStringLiteral("duration-176x144-2500k-%1.vob").arg(Frames),
+                        {.Width = 176, .Height = 144, .Frames = Frames, .BitRateKbit = 2500});
     return Files;
 }
 
 // 50,100 frames of 720 x 576 at 25 f/s, open GOPs of 12 as on a DVD: 33 minutes, 310 MB.
 TTestVideoSpec LongSpec() {
-    TTestVideoSpec Spec;
-    Spec.Width = 720;
-    Spec.Height = 576;
-    Spec.Frames = 50100;
-    Spec.Gop = TTestGop::Open;
-    return Spec;
+    return {.Width = 720, .Height = 576, .Frames = 50100, .Gop = TTestGop::Open};
 }
 
 QString LongStream() {

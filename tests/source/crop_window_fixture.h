@@ -114,19 +114,13 @@ protected:
     }
     // The small stream most tests open: 176 x 144, 25 f/s, Frames frames.
     static TTestVideoSpec Small(int Frames) {
-        TTestVideoSpec Spec;
-        Spec.Width = 176;
-        Spec.Height = 144;
-        Spec.Frames = Frames;
-        return Spec;
+        return {.Width = 176, .Height = 144, .Frames = Frames};
     }
 
     // A file of the given bytes in the test's own folder.
     QString PutFile(const QString& Name, const QByteArray& Bytes) {
         const QString Path = Files.filePath(Name);
-        QFile File(Path);
-        EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        File.write(Bytes);
+        WriteTestFile(Path, Bytes);
         return Path;
     }
 

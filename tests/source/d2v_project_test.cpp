@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "qt_printers.h"
+#include "test_video.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,9 +16,7 @@ protected:
     // A project file of the given bytes in the temporary folder.
     QString Put(const QByteArray& Bytes, const QString& Name = QStringLiteral("film.d2v")) {
         const QString Path = Dir.filePath(Name);
-        QFile File(Path);
-        EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        File.write(Bytes);
+        WriteTestFile(Path, Bytes);
         return Path;
     }
 

@@ -16,13 +16,11 @@ namespace {
 // Small pictures at a DVD-like constant bitrate, so the last 100000 bytes of
 // a file hold about a quarter of a second and the scan lands near the end.
 TTestVideoSpec Seconds(int Length, TTestFrameRate Rate = TTestFrameRate::Fps25) {
-    TTestVideoSpec Spec;
-    Spec.Width = 176;
-    Spec.Height = 144;
-    Spec.FrameRate = Rate;
-    Spec.Frames = int(Length * TestFrameRateValue(Rate) + 0.5);
-    Spec.BitRateKbit = 3000;
-    return Spec;
+    return {.Width = 176,
+            .Height = 144,
+            .FrameRate = Rate,
+            .Frames = int(Length * TestFrameRateValue(Rate) + 0.5),
+            .BitRateKbit = 3000};
 }
 
 class DurationScanTest : public testing::Test {
