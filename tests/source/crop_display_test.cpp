@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ZoomCase{"OnePixel", 1, 1, 1, {240, 240}, 1},
                     ZoomCase{"OneRow", 1000, 1, 2, {180000, 180}, 1},
                     ZoomCase{"OneColumn", 1, 1000, 1, {240, 240000}, 1},
+                    // Scaled up beyond what a widget can be: cut at the largest side.
+                    ZoomCase{"EndlessColumn", 1, 20000000, 1, {240, LargestDisplaySide}, 1},
+                    ZoomCase{"EndlessRow", 20000000, 1, 2, {LargestDisplaySide, 180}, 1},
                     // No picture: the designed size, never a division by zero.
                     ZoomCase{"Empty", 0, 0, 1, {240, 180}, 1},
                     ZoomCase{"ZeroWidth", 0, 576, 2, {240, 180}, 1},

@@ -240,6 +240,36 @@ TEST_F(PanelTest, AutoTakesSquarePixelsWithoutAVideo) {
     EXPECT_EQ(Form().eAspX->text(), QStringLiteral("1.50"));
 }
 
+// Auto on a picture of no height fails; the edits stay open with Auto off.
+TEST_F(PanelTest, AutoThatCannotComputeStaysOff) {
+    TypeResolution(720, 0);
+    Scripted.Errors.clear();
+    ChooseAspect("iAspAuto");
+    EXPECT_EQ(Scripted.Errors, QStringList{"Floating point division by zero"});
+    EXPECT_FALSE(Item("MenuAsp", "iAspAuto")->isChecked());
+    EXPECT_TRUE(Form().eAspX->isEnabled());
+    EXPECT_TRUE(Form().eAspY->isEnabled());
+    // Autocrop on a picture without rows finds nothing and breaks nothing.
+    ChooseFile("iAutoCrop");
+    EXPECT_EQ(Margins(), QStringList(4, QStringLiteral("0")));
+    TypeResolution(1, 1);
+    ChooseFile("iAutoCrop");
+    EXPECT_EQ(Margins(), QStringList(4, QStringLiteral("0")));
+}
+
+// Ok hands over nothing it cannot compute; the window stays open.
+TEST_F(PanelTest, OkWithAZeroDivisorShowsTheErrorAndStays) {
+    EXPECT_EQ(Advanced([&] {
+                  Enter(Form().eAspY, QStringLiteral("0"));
+                  QTest::mouseClick(Form().bOk, Qt::LeftButton);
+                  EXPECT_TRUE(Kadrel_Crop->isVisible());
+                  QTest::mouseClick(Form().bCancel, Qt::LeftButton);
+              }),
+              QDialog::Rejected);
+    EXPECT_EQ(Scripted.Errors, QStringList(2, QStringLiteral("Floating point division by zero")));
+    EXPECT_EQ(MainForm().eAspX->text(), QStringLiteral("16"));
+}
+
 TEST_F(PanelTest, APresetSwitchesAutoOff) {
     TypeResolution(720, 480);
     ChooseAspect("iAspAuto");
