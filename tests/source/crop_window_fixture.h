@@ -100,7 +100,7 @@ protected:
     }
 
     // A generated stream, made once per test program and shared by its
-    // tests; Name's extension is the file's. Each name stands for one spec
+    // tests; Name's extension is the file's. Each name stands for one stream
     // throughout the program.
     static QString Video(const QString& Name, const TTestVideoSpec& Spec) {
         static QTemporaryDir Folder;
