@@ -23,7 +23,9 @@ ZoomLayout ZoomDisplaySize(int Width, int Height, int Divisor) {
                 H = PreviewMinHeight;
             }
         }
-        return {QSize(int(W), int(H)), 1};
+        return {QSize(int(qMin<qint64>(W, LargestDisplaySide)),
+                      int(qMin<qint64>(H, LargestDisplaySide))),
+                1};
     }
     return {QSize(Width / Divisor, Height / Divisor), Divisor};
 }

@@ -11,6 +11,7 @@
 #include "source/mpeg2_decoder.h"
 
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QShowEvent>
 
@@ -130,8 +131,16 @@ void TKadrel_Crop::showEvent(QShowEvent* Event) {
         Guarded([this] { FormShow(); });
 }
 
+// An edit is left when the focus moves to another control of this window;
+// a popup opening or another window taking the focus leaves it nothing.
 bool TKadrel_Crop::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::FocusOut) {
+    const auto IsLeft = [Event] {
+        if (Event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason Reason = static_cast<QFocusEvent*>(Event)->reason();
+        return Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason;
+    };
+    if (IsLeft()) {
         if (Watched == Form->eResX || Watched == Form->eResY)
             Guarded([this] { eResExit(); });
         else if (Watched == Form->eAspX || Watched == Form->eAspY)

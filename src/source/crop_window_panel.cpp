@@ -2,6 +2,7 @@
 
 #include "ui_crop_window.h"
 
+#include "core/errors.h"
 #include "core/main_window_access.h"
 #include "core/ratio_split.h"
 #include "core/std_func.h"
@@ -18,9 +19,10 @@ namespace {
 
 const QString DefaultCaption = QStringLiteral(" advanced aspect ratio & cropping");
 
-// Typed resolutions beyond this make no picture: no video frame comes near
-// it, and the blank picture would take gigabytes.
-constexpr int LargestPicture = 16384;
+// Typed resolutions beyond this make no picture: it holds 8K video, and the
+// blank picture and its shown copy together stay within a few hundred
+// megabytes.
+constexpr int LargestPicture = 8192;
 
 } // namespace
 
@@ -145,7 +147,8 @@ bool TKadrel_Crop::AutoOn() const {
 
 // The item has already changed its check when it is triggered. Switching
 // on takes the stream's display ratio, or square pixels without a video;
-// the check mark is set last, so a failure leaves Auto off.
+// the check mark is set last, so a failure (a resolution of 0 or no number)
+// leaves Auto off, with the edits open as they are whenever Auto is off.
 void TKadrel_Crop::iAspAutoClick() {
     QAction* Auto = MenuItem(MenuAsp, "iAspAuto");
     if (!Auto->isChecked()) {
@@ -155,11 +158,16 @@ void TKadrel_Crop::iAspAutoClick() {
     Auto->setChecked(false);
     Form->eAspX->setEnabled(false);
     Form->eAspY->setEnabled(false);
-    if (Decoder)
-        SetSourceRatio(Decoder->FrameInfo.DisplayRatio);
-    else
-        SetSquarePixelRatio();
-    ShowTargetRatio();
+    try {
+        if (Decoder)
+            SetSourceRatio(Decoder->FrameInfo.DisplayRatio);
+        else
+            SetSquarePixelRatio();
+        ShowTargetRatio();
+    } catch (const KadrelError&) {
+        SwitchAutoOff();
+        throw;
+    }
     Auto->setChecked(true);
 }
 

@@ -112,7 +112,10 @@ void TKadrel_Crop::OpenVideo(const QString& FileName) {
         Decoder = std::make_unique<TMPEG2Decoder>();
     Decoder->Open(FileName);
     Decoder->SetPixelFormat(1);
+    // Black until the first frame arrives: a stream whose first frame
+    // cannot be decoded shows no leftover memory.
     Grab = QImage(Decoder->FrameInfo.Width, Decoder->FrameInfo.Height, QImage::Format_RGB888);
+    Grab.fill(Qt::black);
     BaseTimeStamp = Decoder->TimeStamp;
     ShowNextFrame();
     SetZoom(2);
@@ -121,12 +124,16 @@ void TKadrel_Crop::OpenVideo(const QString& FileName) {
     Main.SelectFrameRate(Decoder->FrameInfo.FrameRate);
 }
 
+// The picture is read before the video closes, so a damaged file leaves the
+// window as it was.
 void TKadrel_Crop::LoadScreenshot(const QString& FileName) {
-    CloseVideo();
     const QString Suffix = QFileInfo(FileName).suffix();
+    QImage Loaded = Grab;
     if (Suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ||
         Suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
-        Grab = LoadScreenshotFile(FileName);
+        Loaded = LoadScreenshotFile(FileName);
+    CloseVideo();
+    Grab = std::move(Loaded);
     Form->bReset->setEnabled(true);
     SetZoom(2);
     setWindowTitle(QLatin1Char(' ') + QFileInfo(FileName).fileName());

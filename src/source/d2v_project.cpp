@@ -41,6 +41,10 @@ bool IsDriveLetter(QChar C) {
 } // namespace
 
 QString ListedPath(const QString& Line, const QString& ProjectDir) {
+    // A POSIX path is whole from its first "/", whatever letters and colons
+    // its folder names hold ("/films/Disc A:/VTS_01_1.VOB").
+    if (Line.startsWith(QLatin1Char('/')))
+        return Line;
     for (qsizetype I = 0; I + 2 < Line.size(); ++I) {
         const QChar Separator = Line[I + 2];
         if (IsDriveLetter(Line[I]) && Line[I + 1] == QLatin1Char(':') &&
@@ -49,12 +53,11 @@ QString ListedPath(const QString& Line, const QString& ProjectDir) {
     }
     if (Line.isEmpty())
         return Line;
+    // Relative: below the project's folder. Joined by hand, as Qt's own
+    // joining would take a leading ":" for one of its resources.
     QString Path = Line;
-    if (QDir::isRelativePath(Path)) {
-        Path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        Path = QDir(ProjectDir).filePath(Path);
-    }
-    return Path;
+    Path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return ProjectDir + QLatin1Char('/') + Path;
 }
 
 ProjectListing ReadProjectListing(const QString& FileName) {

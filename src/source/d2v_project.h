@@ -22,10 +22,10 @@ struct ProjectListing {
 // number. Relative paths are resolved against the project's folder.
 ProjectListing ReadProjectListing(const QString& FileName);
 
-// The path of a listed line: from a drive letter ("X:" then "\" or "/") to
-// the end of the line, dropping anything in front of it; any other line is
-// taken whole. A relative path, with "\" read as "/", is resolved against
-// ProjectDir.
+// The path of a listed line: a line starting with "/" is taken whole; else
+// from a drive letter ("X:" then "\" or "/") to the end of the line, dropping
+// anything in front of it; any other line is taken whole. A relative path, with "\" read as "/", is
+// resolved against ProjectDir.
 QString ListedPath(const QString& Line, const QString& ProjectDir);
 
 // Which listed file the crop window shows, by the running times of the files

@@ -36,6 +36,8 @@ public:
     // Picks the item of a popped-up menu by object name; empty closes it.
     std::deque<QString> MenuChoices;
     std::deque<FileDialogResult> FileDialogAnswers;
+    // What the windows asked of the file dialogs, in order.
+    std::vector<FileDialogRequest> FileDialogRequests;
     std::deque<MessageAnswer> MessageAnswers;
     DocumentOpening OpenDocumentAnswer{true, {}, false};
 
@@ -71,10 +73,12 @@ public:
         if (auto* Item = Menu.findChild<QAction*>(Choice))
             Item->trigger();
     }
-    FileDialogResult openFileDialog(QWidget*, const FileDialogRequest&) override {
+    FileDialogResult openFileDialog(QWidget*, const FileDialogRequest& Request) override {
+        FileDialogRequests.push_back(Request);
         return nextFile();
     }
-    FileDialogResult saveFileDialog(QWidget*, const FileDialogRequest&) override {
+    FileDialogResult saveFileDialog(QWidget*, const FileDialogRequest& Request) override {
+        FileDialogRequests.push_back(Request);
         return nextFile();
     }
     DocumentOpening openDocument(const QString& Path) override {

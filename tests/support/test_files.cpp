@@ -42,9 +42,12 @@ void WriteProjectFile(const QString& FileName, const QStringList& VideoFiles, bo
                                 "FINISHED  100.00% VIDEO"};
     for (const char* Line : Tail)
         Text += QString::fromLatin1(Line) + End;
+    WriteTestFile(FileName, Text.toUtf8());
+}
+
+void WriteTestFile(const QString& FileName, const QByteArray& Bytes) {
     QFile File(FileName);
     OpenOrFail(File, QIODevice::WriteOnly | QIODevice::Truncate);
-    const QByteArray Bytes = Text.toUtf8();
     if (File.write(Bytes) != Bytes.size())
         throw std::runtime_error("Test files: cannot write " + FileName.toStdString());
 }

@@ -104,6 +104,9 @@ TTestPictureArea TestPictureArea(const TTestVideoSpec& Spec);
 // the kind of settings block DGIndex writes after the list. CrLf: Windows line ends.
 void WriteProjectFile(const QString& FileName, const QStringList& VideoFiles, bool CrLf = false);
 
+// Writes Bytes as the whole of FileName. Throws std::runtime_error on I/O failure.
+void WriteTestFile(const QString& FileName, const QByteArray& Bytes);
+
 // Damage helpers for the bad-input tests. Both throw std::runtime_error on I/O failure.
 // Keeps the first Size bytes of the file.
 void TruncateFile(const QString& FileName, qint64 Size);
