@@ -133,8 +133,7 @@ void ProjectSeeds(const QString& Folder) {
         "Stream_Type=1\r\n",
         "DGIndexProjectFile16\n1\n/films/Alien: Director's Cut/VTS_01_1.VOB\n",
         "DGIndexProjectFile16\r3\rVIDEO_TS\\VTS_01_1.VOB\r../b.vob\rc.mpg\r",
-        "dgindexprojectfile16\n1\na.vob\n",
-        "DGIndexProjectFile16\n1000000000\na\nb\nc\n"};
+        "dgindexprojectfile16\n1\na.vob\n", "DGIndexProjectFile16\n1000000000\na\nb\nc\n"};
     int Number = 0;
     for (const char* Project : Projects)
         Put(Folder, QStringLiteral("fuzz_project"), Number++, QByteArray(Project));
