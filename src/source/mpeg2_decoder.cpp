@@ -9,6 +9,11 @@ TMPEG2Decoder::TMPEG2Decoder() : Stream(std::make_unique<Mpeg2Stream>()) {}
 
 TMPEG2Decoder::~TMPEG2Decoder() = default;
 
+namespace {
+constexpr int LargestSide = 4096;
+constexpr int64_t LargestArea = 4096 * 2304;
+} // namespace
+
 void TMPEG2Decoder::Open(const QString& FileName) {
     FileSize = 0;
     if (Stream->Open(FileName) != Mpeg2Stream::OpenResult::Opened)
@@ -16,7 +21,10 @@ void TMPEG2Decoder::Open(const QString& FileName) {
     const Mpeg2StreamInfo& Info = Stream->Info();
     // Width x Height of 0 or less: a stream without a readable picture size. The fields keep
     // their values, as after any failed open (a caller may still divide by TicksPerFrame).
-    if (static_cast<int64_t>(Info.Width) * Info.Height <= 0) {
+    // A size beyond any MPEG-2 level (high level ends at 1920 x 1152) is a damaged or hostile
+    // header: each frame would cost seconds and up to gigabytes, so it is refused too.
+    const int64_t Area = static_cast<int64_t>(Info.Width) * Info.Height;
+    if (Area <= 0 || Info.Width > LargestSide || Info.Height > LargestSide || Area > LargestArea) {
         Stream->Close();
         throw EMPEG2Error(QStringLiteral("Error decoding video"));
     }

@@ -126,6 +126,22 @@ TEST_F(Mpeg2BadInput, VideoWithoutSequenceHeader) {
     ExpectOpenError(Path, QStringLiteral("Error decoding video"));
 }
 
+TEST_F(Mpeg2BadInput, APictureSizeBeyondAnyLevelIsRefused) {
+    // Every sequence header names 4000 x 4000, far beyond MPEG-2's high level: decoding such
+    // frames would take seconds and hundreds of megabytes each.
+    const QString Path = MakeVideo("huge.vob", Spec);
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    QByteArray Bytes = File.readAll();
+    const QByteArray Header("\x00\x00\x01\xB3", 4);
+    for (qsizetype At = Bytes.indexOf(Header); At >= 0; At = Bytes.indexOf(Header, At + 4))
+        Bytes.replace(At + 4, 3, QByteArray("\xFA\x0F\xA0", 3));
+    File.seek(0);
+    File.write(Bytes);
+    File.close();
+    ExpectOpenError(Path, QStringLiteral("Error decoding video"));
+}
+
 TEST_F(Mpeg2BadInput, StreamCutOffInTheMiddleOfAPicture) {
     const QString Path = MakeVideo("cut.vob", Spec);
     TruncateFile(Path, QFile(Path).size() * 6 / 10 + 777);
