@@ -7,6 +7,7 @@
 #include "source/mpeg2_stream_ffmpeg.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -168,14 +169,18 @@ void Mpeg2Stream::Convert() {
     }
     // The colour matrix and range the stream signals (its sequence display extension);
     // without one, BT.601 and the limited range, as for every DVD.
-    if (FF->ScalerSetUp != FF->Scaler || FF->Colorspace != F->colorspace ||
-        FF->Range != F->color_range) {
-        sws_setColorspaceDetails(FF->Scaler, sws_getCoefficients(F->colorspace),
-                                 F->color_range == AVCOL_RANGE_JPEG,
+    // A damaged header can put any byte into these fields, beyond the values their enum
+    // types name: they are read as the plain integers they are stored as.
+    int Space = 0, Range = 0;
+    static_assert(sizeof Space == sizeof F->colorspace && sizeof Range == sizeof F->color_range);
+    std::memcpy(&Space, &F->colorspace, sizeof Space);
+    std::memcpy(&Range, &F->color_range, sizeof Range);
+    if (FF->ScalerSetUp != FF->Scaler || FF->Colorspace != Space || FF->Range != Range) {
+        sws_setColorspaceDetails(FF->Scaler, sws_getCoefficients(Space), Range == AVCOL_RANGE_JPEG,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
         FF->ScalerSetUp = FF->Scaler;
-        FF->Colorspace = F->colorspace;
-        FF->Range = F->color_range;
+        FF->Colorspace = Space;
+        FF->Range = Range;
     }
     // Bottom row first: write the rows upwards from the end of the buffer.
     uint8_t* Rows[4] = {Picture.data() + static_cast<size_t>(H - 1) * W * 3, nullptr, nullptr,
