@@ -17,6 +17,16 @@
 
 TKadrel_Crop* Kadrel_Crop = nullptr;
 
+namespace {
+
+// A shortcut acts only where its button would take a click.
+void ClickIfEnabled(QPushButton* Button) {
+    if (Button->isEnabled())
+        Button->click();
+}
+
+} // namespace
+
 TKadrel_Crop::TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent)
     : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Crop>()), Main(Main) {
     Form->setupUi(this);
@@ -191,10 +201,6 @@ bool TKadrel_Crop::OnKey(KeyStroke& Stroke) {
 }
 
 bool TKadrel_Crop::FormKeyDown(const KeyStroke& Stroke) {
-    const auto ClickIfEnabled = [](QPushButton* Button) {
-        if (Button->isEnabled())
-            Button->click();
-    };
     switch (Stroke.Key) {
     case Qt::Key_Escape:
         bCancelClick();
@@ -232,18 +238,13 @@ bool TKadrel_Crop::FormKeyPress(QChar& Key) {
             Form->eFrame->setFocus();
         break;
     case 'F':
-        if (Form->bZoomIn->isEnabled())
-            Form->bZoomIn->click();
-        else if (Form->bZoomOut->isEnabled())
-            Form->bZoomOut->click();
+        ClickIfEnabled(Form->bZoomIn->isEnabled() ? Form->bZoomIn : Form->bZoomOut);
         break;
     case '+':
-        if (Form->bZoomIn->isEnabled())
-            Form->bZoomIn->click();
+        ClickIfEnabled(Form->bZoomIn);
         break;
     case '-':
-        if (Form->bZoomOut->isEnabled())
-            Form->bZoomOut->click();
+        ClickIfEnabled(Form->bZoomOut);
         break;
     }
     return QStringLiteral("*+-/AFGKOP").contains(Key);

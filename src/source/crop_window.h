@@ -86,6 +86,8 @@ private:
     void iCropResetClick();
 
     // Picture and zoom (crop_window_display.cpp).
+    // A margin's value, 0 for a text that is not a whole number.
+    static int MarginOf(const QLineEdit* Edit);
     void RedrawPreview();
     void SetZoom(int Divisor);
     void MoveControls(int dW, int dH);

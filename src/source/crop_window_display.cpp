@@ -16,12 +16,11 @@ namespace {
 const QString MonitorWarning =
     QStringLiteral("Warning: monitor resolution too low, cannot display full size");
 
-// The margin's value, 0 for a text that is not a whole number.
-int MarginOf(const QLineEdit* Edit) {
+} // namespace
+
+int TKadrel_Crop::MarginOf(const QLineEdit* Edit) {
     return IsInteger(Edit->text()) ? StrToInt(Edit->text()) : 0;
 }
-
-} // namespace
 
 void TKadrel_Crop::RedrawPreview() {
     QImage Shown = Grab.copy();

@@ -85,8 +85,7 @@ void TKadrel_Crop::eCropChange(QLineEdit* Edit) {
                                : Edit == Form->eX2 ? Form->eX1
                                : Edit == Form->eY1 ? Form->eY2
                                                    : Form->eY1;
-    const int PartnerValue = IsInteger(Partner->text()) ? StrToInt(Partner->text()) : 0;
-    if (const auto Clamped = ClampedMargin(StrToInt(Edit->text()), PartnerValue, Limit)) {
+    if (const auto Clamped = ClampedMargin(StrToInt(Edit->text()), MarginOf(Partner), Limit)) {
         Beep();
         Edit->setText(QString::number(*Clamped));
     }
