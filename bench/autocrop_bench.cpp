@@ -4,7 +4,7 @@
 // case, rows of noise with one colour less than the limit of Width div 10,
 // where every examined row is read to its end and nearly every pixel is a
 // new lookup. The last case also comes as a 32-bit picture, converted first.
-#include "source/autocrop.h"
+#include "crop/autocrop.h"
 
 #include <QImage>
 

@@ -16,8 +16,8 @@
 
 #include "app/window_set.h"
 #include "scripted_desktop.h"
-#include "source/crop_display.h"
-#include "source/crop_window.h"
+#include "crop/crop_display.h"
+#include "crop/crop_window.h"
 #include "source/video_duration.h"
 #include "test_video.h"
 

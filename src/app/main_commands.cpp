@@ -10,7 +10,7 @@
 #include "platform/desktop.h"
 #include "platform/key_preview.h"
 #include "platform/picture_controls.h"
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 
 #include <QMenu>
 

@@ -7,7 +7,7 @@
 #include "framesize/autosize.h"
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 
 #include <QMenu>
 

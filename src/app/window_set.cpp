@@ -6,7 +6,7 @@
 #include "framesize/resolution_window.h"
 #include "output/save_window.h"
 #include "output/view_window.h"
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 
 #include <QApplication>
 #include <QFont>

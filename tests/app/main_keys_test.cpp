@@ -2,7 +2,7 @@
 
 #include "app/main_window.h"
 #include "framesize/resolution_window.h"
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 #include "window_fixture.h"
 
 #include "ui_crop_window.h"

@@ -66,6 +66,10 @@ AVRational FrameDuration(TTestFrameRate Rate) {
         return {1001, 30000};
     case TTestFrameRate::Fps23_976:
         return {1001, 24000};
+    case TTestFrameRate::Fps50:
+        return {1, 50};
+    case TTestFrameRate::Fps59_94:
+        return {1001, 60000};
     case TTestFrameRate::Fps25:
         break;
     }

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-enum class TTestFrameRate { Fps25, Fps29_97, Fps23_976 };
+enum class TTestFrameRate { Fps25, Fps29_97, Fps23_976, Fps50, Fps59_94 };
 enum class TTestAspect { Ratio4x3, Ratio16x9 };
 enum class TTestGop { Closed, Open };
 enum class TTestContainer { Program, Elementary };

@@ -1,10 +1,10 @@
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 
 #include "ui_crop_window.h"
 
 #include "platform/desktop.h"
-#include "source/autocrop.h"
-#include "source/screenshot.h"
+#include "crop/autocrop.h"
+#include "crop/screenshot.h"
 
 // The file popup: Autocrop and the two screenshot commands.
 

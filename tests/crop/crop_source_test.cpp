@@ -1,7 +1,7 @@
 #include "crop_window_fixture.h"
 
 #include "source/mpeg2_decoder.h"
-#include "source/screenshot.h"
+#include "crop/screenshot.h"
 
 // Opening and closing sources in the crop window: DGIndex projects, VOB and
 // MPEG-2 files and screenshots, and what they hand to the main window.

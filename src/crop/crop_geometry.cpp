@@ -1,4 +1,4 @@
-#include "source/crop_geometry.h"
+#include "crop/crop_geometry.h"
 
 #include "core/errors.h"
 

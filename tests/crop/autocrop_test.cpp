@@ -1,4 +1,4 @@
-#include "source/autocrop.h"
+#include "crop/autocrop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 
 #include "ui_crop_window.h"
 
@@ -8,7 +8,8 @@
 #include "platform/picture_controls.h"
 #include "source/d2v_project.h"
 #include "source/mpeg2_decoder.h"
-#include "source/screenshot.h"
+#include "crop/screenshot.h"
+#include "source/picture_file.h"
 #include "source/video_duration.h"
 
 #include <QCoreApplication>

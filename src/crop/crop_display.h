@@ -1,6 +1,6 @@
 #pragma once
 
-#include "source/crop_geometry.h"
+#include "crop/crop_geometry.h"
 
 #include <QImage>
 #include <QSize>

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QString>
 
-// Still pictures of the crop window: the names proposed for screenshots,
-// saving the current frame as BMP or PNG, and loading a screenshot back.
+// Still pictures of the crop window: the names proposed for screenshots and
+// saving the current frame as BMP or PNG.
 
 // Base + N + Ext for the smallest N = 0, 1, 2, ... such that nothing of that
 // name exists in the current working folder ("Screenshot", ".png" gives
@@ -25,8 +25,3 @@ QString WithExtension(const QString& FileName, const QString& Ext);
 // carrying the file name and the system's reason.
 void SaveBitmapFile(const QImage& Picture, const QString& FileName);
 void SavePngFile(const QImage& Picture, const QString& FileName);
-
-// A PNG or BMP screenshot, told apart by its content whatever its extension,
-// as a 24-bit RGB picture. A missing, unreadable, damaged or other kind of
-// file raises EInOutError with the reason.
-QImage LoadScreenshotFile(const QString& FileName);

@@ -1,4 +1,4 @@
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 
 #include "ui_crop_window.h"
 

@@ -1,4 +1,4 @@
-#include "source/crop_display.h"
+#include "crop/crop_display.h"
 
 #include <gtest/gtest.h>
 

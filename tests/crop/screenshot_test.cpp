@@ -1,4 +1,5 @@
-#include "source/screenshot.h"
+#include "crop/screenshot.h"
+#include "source/picture_file.h"
 
 #include "core/errors.h"
 #include "qt_printers.h"

@@ -1,6 +1,7 @@
 #include "crop_window_fixture.h"
 
-#include "source/screenshot.h"
+#include "crop/screenshot.h"
+#include "source/picture_file.h"
 
 #include <QGuiApplication>
 #include <QScreen>

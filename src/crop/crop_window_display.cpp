@@ -1,9 +1,9 @@
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 
 #include "ui_crop_window.h"
 
 #include "core/std_func.h"
-#include "source/crop_display.h"
+#include "crop/crop_display.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "source/crop_window.h"
+#include "crop/crop_window.h"
 #include "test_video.h"
 #include "window_fixture.h"
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/crop_margins.h"
+#include "core/source_info.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// One encode job: a source, the crop on it, the frame size it is resized to
+// and the bitrates that make it fill the target size. Every output writer
+// takes a job whole and returns text; the windows and the command line build
+// jobs from what the user chose.
+
+enum class Resizer { Bilinear, Bicubic, Lanczos };
+
+struct FrameSize {
+    int Width = 0, Height = 0; // 0 where none is chosen
+    Resizer Resize = Resizer::Bilinear;
+};
+
+struct BitrateJob {
+    std::int64_t VideoKbps = 0; // 0 where the calculator has no result
+    int AudioKbps = 0;          // the source's audio re-encoded at this rate
+    double TargetMB = 0;        // the size the file should land at, 1 MB = 1024 x 1024 bytes
+};
+
+struct EncodeJob {
+    SourceInfo Source;
+    CropMargins Crop;
+    FrameSize Size;
+    BitrateJob Bitrate;
+    QString Wav; // an external WAV track replacing the source's audio; empty for none
+};
+
+// The picture left after the crop: the source size less the margins.
+inline int CroppedWidth(const EncodeJob& Job) {
+    return Job.Source.Width - Job.Crop.X1 - Job.Crop.X2;
+}
+inline int CroppedHeight(const EncodeJob& Job) {
+    return Job.Source.Height - Job.Crop.Y1 - Job.Crop.Y2;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/fraction.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// A source as it was opened: what kind of input it is, which files hold its
+// video, and the facts of its picture and running time. The crop window,
+// the outputs and the command line all read these typed values.
+
+enum class SourceKind {
+    None,
+    Project,          // a DGIndex project (.d2v) listing MPEG-2 files
+    ProgramStream,    // an MPEG program stream: VOB, MPG
+    ElementaryStream, // bare MPEG-2 video: M2V, MPV
+    TransportStream,  // a broadcast recording: TS, M2TS
+    DvdTitle,         // one title of a DVD folder or disc image
+    Picture,          // a PNG or BMP screenshot
+};
+
+// The name programs read ("project", "program_stream", ...).
+QString SourceKindName(SourceKind Kind);
+// True for the kinds whose frames a decoder delivers.
+bool IsVideo(SourceKind Kind);
+
+// A title of a disc or a program of a broadcast multiplex.
+struct TitleInfo {
+    int Number = 0; // as the disc or the stream numbers it, from 1
+    double Seconds = 0;
+    std::int64_t Frames = 0;
+    int Chapters = 0;
+    int Angles = 0;
+    QString Name; // a broadcast service's name, where the stream gives one
+};
+
+struct SourceInfo {
+    SourceKind Kind = SourceKind::None;
+    QString Path;      // what was opened: the project, file, folder or image
+    QStringList Files; // the video files read, in playing order
+    int Title = 0;     // the title or program chosen, 0 where the source has none
+    QList<TitleInfo> Titles;
+    int Width = 0, Height = 0;
+    Fraction SampleAspect;  // width : height of one pixel
+    Fraction DisplayAspect; // width : height of the whole picture
+    Fraction FrameRate;     // frames per second; 0/1 for a picture
+    std::int64_t Frames = 0;
+    double Seconds = 0;
+};
+
+// The sample aspect that makes Width x Height pixels fill Display.
+Fraction SampleAspectOf(const Fraction& Display, int Width, int Height);

@@ -1,0 +1,57 @@
+#include "crop/screenshot.h"
+
+#include "core/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+// Qt's writers give exactly the required layouts for a 24-bit picture: its
+// BMP writer stores RGB pictures with 24 bits, a 40-byte info header and no
+// palette, its PNG writer stores a picture without alpha as colour type 2 at
+// 8 bits (the tests check both headers). Any other picture is converted to
+// 24-bit RGB first, so neither writer switches to a palette, 32 bits or alpha.
+void SavePicture(const QImage& Picture, const QString& FileName, const char* Format) {
+    QSaveFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly))
+        throw EInOutError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
+    QImageWriter Writer(&File, Format);
+    if (!Writer.write(Picture.convertToFormat(QImage::Format_RGB888))) {
+        // The file's own error (a full disk) says more than the writer's.
+        const QString Reason =
+            File.error() != QFileDevice::NoError ? File.errorString() : Writer.errorString();
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, Reason));
+    }
+    if (!File.commit())
+        throw EInOutError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, File.errorString()));
+}
+
+} // namespace
+
+QString GetFreeFileName(const QString& Base, const QString& Ext) {
+    for (int N = 0;; ++N) {
+        const QString Name = Base + QString::number(N) + Ext;
+        if (!QFileInfo::exists(Name))
+            return Name;
+    }
+}
+
+QString WithExtension(const QString& FileName, const QString& Ext) {
+    const QString FilePart = FileName.mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
+    if (FilePart.isEmpty() || FilePart.contains(QLatin1Char('.')))
+        return FileName;
+    return FileName + QLatin1Char('.') + Ext;
+}
+
+void SaveBitmapFile(const QImage& Picture, const QString& FileName) {
+    SavePicture(Picture, FileName, "bmp");
+}
+
+void SavePngFile(const QImage& Picture, const QString& FileName) {
+    SavePicture(Picture, FileName, "png");
+}

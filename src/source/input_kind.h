@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/source_info.h"
+
+#include <QString>
+
+// The one place that knows the kinds of input: what a file or folder is,
+// told by its content rather than its name, so the command line, "Open
+// with" and the open dialog's "All files" entry open what they are given.
+
+// The kind of Path: a folder holding a DVD's VIDEO_TS (or being one), a DVD
+// image, a DVD's IFO file, a DGIndex project, an MPEG program, elementary or
+// transport stream, or a PNG or BMP picture. Raises EInOutError for a path
+// that is missing, unreadable or neither a regular file nor a folder (a FIFO
+// would block the reader forever), and KadrelError for content of no kind
+// Kadrel reads.
+SourceKind DetectSourceKind(const QString& Path);
+
+// Refuses with EInOutError what cannot be read as a file: a missing path,
+// a folder, a FIFO, a device or a socket. What the user picks from a list or
+// a project names goes through here before it is opened.
+void RequireRegularFile(const QString& Path);
