@@ -249,4 +249,14 @@ TEST_F(Screenshot, UnreadableFilesSayWhy) {
                   "The file ends before its last row of pixels");
 }
 
+// Beyond the image reader's limit the message gives the picture's size.
+TEST_F(Screenshot, ATooLargePictureSaysSo) {
+    QImage Huge(20000, 15000, QImage::Format_Mono);
+    Huge.fill(0);
+    ASSERT_TRUE(Huge.save(Path("huge.png"), "PNG"));
+    EXPECT_EQ(Failure([&] { LoadScreenshotFile(Path("huge.png")); }),
+              "Cannot read picture \"" + Path("huge.png") +
+                  "\". At 20000 x 15000 pixels it is too large to open");
+}
+
 } // namespace
