@@ -4,13 +4,13 @@
 
 #include "app/about_window.h"
 #include "core/app_paths.h"
+#include "crop/crop_window.h"
 #include "framesize/resolution_window.h"
 #include "output/save_window.h"
 #include "output/view_window.h"
 #include "platform/desktop.h"
 #include "platform/key_preview.h"
 #include "platform/picture_controls.h"
-#include "crop/crop_window.h"
 
 #include <QMenu>
 
@@ -40,9 +40,14 @@ void TKadrel_Main::bPreviewClick() {
 }
 
 void TKadrel_Main::bSaveClick() {
-    const QImage& Picture = Kadrel_Crop->Picture();
-    Kadrel_Save->SetInputs({ProjectPath, Kadrel_Crop->Margins(), Picture.width(), Picture.height(),
-                            Form->eResX->text(), Form->eResY->text()});
+    EncodeJob Job;
+    Job.Source.Kind = SourceKind::Project;
+    Job.Source.Path = ProjectPath;
+    Job.Source.Width = Kadrel_Crop->Picture().width();
+    Job.Source.Height = Kadrel_Crop->Picture().height();
+    Job.Crop = Kadrel_Crop->Margins();
+    Job.Size = {StrToInt(Form->eResX->text()), StrToInt(Form->eResY->text())};
+    Kadrel_Save->SetJob(Job);
     ShowModal(*Kadrel_Save);
 }
 
