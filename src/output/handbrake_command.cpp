@@ -59,6 +59,10 @@ QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
     if (!Job.Wav.isEmpty())
         throw KadrelError(QStringLiteral("HandBrake takes no separate WAV track; choose the "
                                          "ffmpeg command to add it"));
+    // HandBrake would round an odd side to the next even number unasked.
+    if (Job.Size.Width % 2 != 0 || Job.Size.Height % 2 != 0)
+        throw KadrelError(QStringLiteral("HandBrake writes even frame sizes only; choose an even "
+                                         "width and height or the ffmpeg command"));
     const SourceInfo& Source = Job.Source;
     const QString Comment =
         QStringLiteral("Written by Kadrel: encodes the video with HandBrake's command-line "

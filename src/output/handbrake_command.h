@@ -14,8 +14,9 @@
 // The script's text. The video lands beside ScriptName under its name with
 // ".mkv" in place of its extension. Raises KadrelError for a source that is
 // no video or whose files are not known, a job without a frame size or video
-// bitrate, a WAV track (HandBrake takes no separate sound file), margins that
-// leave no picture, and a name no shell word can carry.
+// bitrate, a WAV track (HandBrake takes no separate sound file), an odd width
+// or height (HandBrake would round it), margins that leave no picture, and a
+// name no shell word can carry.
 QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName);
 
 // A frame rate as HandBrake's -r option takes it: three decimals at most,

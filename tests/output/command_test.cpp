@@ -178,6 +178,8 @@ TEST(Writers, RefuseAJobTheyCannotWrite) {
     } Cases[] = {
         {"no frame size", [](EncodeJob& J) { J.Size.Width = 0; }, true, true, true},
         {"no video bitrate", [](EncodeJob& J) { J.Bitrate.VideoKbps = 0; }, false, true, true},
+        {"an odd width", [](EncodeJob& J) { J.Size.Width = 641; }, false, false, true},
+        {"an odd height", [](EncodeJob& J) { J.Size.Height = 353; }, false, false, true},
         {"a picture", [](EncodeJob& J) { J.Source.Kind = SourceKind::Picture; }, true, true, true},
         {"a project without files", [](EncodeJob& J) { J.Source.Files.clear(); }, false, true,
          true},
