@@ -35,20 +35,23 @@ void TKadrel_Main::bPreviewClick() {
         Beep();
         return;
     }
-    Kadrel_View->SetPicture(Kadrel_Crop->Picture(), Kadrel_Crop->Margins(), GetResX(), GetResY());
+    Kadrel_View->SetPicture(Kadrel_Crop->Picture(), CurrentJob());
     ShowModal(*Kadrel_View);
 }
 
 void TKadrel_Main::bSaveClick() {
-    EncodeJob Job;
-    Job.Source.Kind = SourceKind::Project;
-    Job.Source.Path = ProjectPath;
-    Job.Source.Width = Kadrel_Crop->Picture().width();
-    Job.Source.Height = Kadrel_Crop->Picture().height();
-    Job.Crop = Kadrel_Crop->Margins();
-    Job.Size = {StrToInt(Form->eResX->text()), StrToInt(Form->eResY->text())};
-    Kadrel_Save->SetJob(Job);
+    Kadrel_Save->SetJob(CurrentJob());
     ShowModal(*Kadrel_Save);
+}
+
+// The crop window's source and margins as they stand, the resolution on
+// show and the bitrates the calculator gives for them.
+EncodeJob TKadrel_Main::CurrentJob() const {
+    EncodeJob Job = Kadrel_Crop->CropJob();
+    Job.Size.Width = GetResX() == NoValue ? 0 : GetResX();
+    Job.Size.Height = GetResY() == NoValue ? 0 : GetResY();
+    Job.Bitrate = CurrentBitrate();
+    return Job;
 }
 
 void TKadrel_Main::bHelpClick() {

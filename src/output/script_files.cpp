@@ -1,6 +1,7 @@
 #include "output/script_files.h"
 
 #include "core/errors.h"
+#include "core/file_commit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,9 +49,8 @@ void WriteScript(const QString& FileName, const QString& Text, bool Executable) 
                                               QFileDevice::ExeOther;
     if (Executable && !File.setPermissions(Runnable))
         throw Failed(File.errorString());
-    const QByteArray Bytes = Text.toUtf8();
-    if (File.write(Bytes) != Bytes.size() || !File.commit())
-        throw Failed(File.errorString());
+    if (const QString Reason = WriteAndCommit(File, Text.toUtf8()); !Reason.isEmpty())
+        throw Failed(Reason);
 }
 
 QString EnterFolderOf(const QString& Path) {
