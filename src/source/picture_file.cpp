@@ -1,6 +1,7 @@
 #include "source/picture_file.h"
 
 #include "core/errors.h"
+#include "source/input_kind.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -45,6 +46,7 @@ bool IsBitmapCutShort(QFile& File) {
 } // namespace
 
 QImage LoadScreenshotFile(const QString& FileName) {
+    RequireRegularFile(FileName);
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
         throw EInOutError(
