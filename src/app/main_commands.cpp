@@ -40,9 +40,7 @@ void TKadrel_Main::bPreviewClick() {
 }
 
 void TKadrel_Main::bSaveClick() {
-    const EncodeJob Job = CurrentJob();
-    Kadrel_Save->SetInputs({ProjectPath, Job.Crop, Job.Source.Width, Job.Source.Height,
-                            Form->eResX->text(), Form->eResY->text()});
+    Kadrel_Save->SetJob(CurrentJob());
     ShowModal(*Kadrel_Save);
 }
 
