@@ -5,7 +5,6 @@
 #include "core/crop_margins.h"
 #include "core/errors.h"
 #include "crop/autocrop.h"
-#include "source/frame_picture.h"
 
 #include <QJsonArray>
 

@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -131,5 +132,6 @@ WindowStart ParseWindowArguments(const QStringList& Arguments) {
             {},
             UsageFailure({}, QStringLiteral("Only one FILE can be opened; \"%1\" is one too many")
                                  .arg(Files[1]))};
-    return {Files.value(0), 0};
+    // Named in full, as the open dialog names what it opens.
+    return {Files.isEmpty() ? QString() : QFileInfo(Files[0]).absoluteFilePath(), 0};
 }

@@ -16,7 +16,8 @@ bool WantsCommandLine(int argc, char* argv[]);
 // cannot be done, 2 wrong usage. Creates the application object itself.
 int RunCommandLine(int argc, char* argv[]);
 
-// What the windows start with: the file to open in the crop window, or none.
+// What the windows start with: the file to open in the crop window (its full
+// path), or none.
 // ExitStatus is 2, the message printed, when the arguments are wrong.
 struct WindowStart {
     QString File;

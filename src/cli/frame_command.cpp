@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "cli/source_argument.h"
 #include "crop/screenshot.h"
-#include "source/frame_picture.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,10 @@
 
 #include "cli/arguments.h"
 #include "core/errors.h"
+#include "source/frame_image.h"
 #include "source/input_kind.h"
+#include "source/mpeg2_decoder.h"
+#include "source/picture_file.h"
 #include "source/source_probe.h"
 
 #include <QFileInfo>
@@ -23,4 +26,26 @@ SourceInfo OpenSourceArgument(const CommandArguments& Args) {
                               .arg(QFileInfo(Path).fileName())
                               .arg(Number));
     return Source;
+}
+
+QImage FrameOfSource(const SourceInfo& Source, int Number) {
+    const auto PastEnd = [&] {
+        return KadrelError(QStringLiteral("\"%1\" ends before frame %2")
+                               .arg(QFileInfo(Source.Path).fileName())
+                               .arg(Number));
+    };
+    if (Source.Kind == SourceKind::Picture) {
+        if (Number != 1)
+            throw PastEnd();
+        return LoadScreenshotFile(Source.Path);
+    }
+    TMPEG2Decoder Decoder;
+    Decoder.Open(Source);
+    Decoder.SetPixelFormat(1);
+    Decoder.Seek(0);
+    Decoder.Skip(Number - 1);
+    const uint8_t* Frame = Decoder.GetFrame();
+    if (!Frame)
+        throw PastEnd();
+    return DecodedFrameImage(Frame, Decoder.FrameInfo.Width, Decoder.FrameInfo.Height);
 }

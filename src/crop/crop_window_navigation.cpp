@@ -5,7 +5,7 @@
 #include "core/std_func.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
-#include "source/frame_picture.h"
+#include "source/frame_image.h"
 #include "source/mpeg2_decoder.h"
 
 // Stepping through the open video. The frame number is never stored: it is
@@ -13,11 +13,10 @@
 
 void TKadrel_Crop::ShowNextFrame() {
     const uint8_t* Frame = Decoder->GetFrame();
-    if (Frame) {
-        CopyFrame(Frame, Grab);
-    } else {
+    if (Frame)
+        Grab = DecodedFrameImage(Frame, Grab.width(), Grab.height());
+    else
         Beep();
-    }
     ShowFramePosition();
 }
 
