@@ -12,14 +12,11 @@
 // The set is four program streams of 30 minutes each (three of them the crop benchmark's
 // duration set), written once by the test-video generator into bench/data/.
 
+#include "bench_data.h"
 #include "source/input_kind.h"
 #include "source/source_probe.h"
-#include "test_video.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -27,45 +24,32 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
-const QString DataDir = QStringLiteral(KADREL_BENCH_DATA);
-
-QString Stream(const QString& Name, const TTestVideoSpec& Spec) {
-    const QString File = DataDir + QLatin1Char('/') + Name;
-    if (QFileInfo(File).size() > 0)
-        return File;
-    QDir().mkpath(DataDir);
-    std::fprintf(stderr, "Generating %s (once)...\n", qPrintable(File));
-    const QString Part = File + QStringLiteral(".part");
-    WriteTestVideo(Part, Spec);
-    QFile::remove(File);
-    QFile::rename(Part, File);
-    return File;
-}
-
-// 30:00, 29:21, 30:39 and 30:00 at 176 x 144 and 2.5 Mbit/s (about 570 MB a file): two
-// hours with a DVD's bytes per second, so the duration scan near each file's end reads what
-// it reads on a disc. The picture is small only to keep the set quick to write.
+// The crop benchmark's duration set and a fourth file of 30:00: two hours with a DVD's bytes
+// per second, so the duration scan near each file's end reads what it reads on a disc. The
+// picture is small only to keep the set quick to write.
 QStringList TwoHourSet() {
-    QStringList Files;
-    for (const int Frames : {45000, 44025, 45975, 45000})
-        Files << Stream(QStringLiteral("duration-176x144-2500k-%1.vob").arg(Frames),
-                        {.Width = 176, .Height = 144, .Frames = Frames, .BitRateKbit = 2500});
-    // The generator names two files alike; the fourth is a copy under a name of its own.
-    const QString Fourth = DataDir + QStringLiteral("/duration-176x144-2500k-45000-4.vob");
-    if (!QFileInfo::exists(Fourth))
-        QFile::copy(Files[3], Fourth);
-    Files[3] = Fourth;
+    QStringList Files = DurationSet();
+    Files << BenchStream(QStringLiteral("duration-176x144-2500k-45000-4.vob"),
+                         {.Width = 176, .Height = 144, .Frames = 45000, .BitRateKbit = 2500});
     return Files;
 }
 
 QString TwoHourProject() {
-    const QString Project = DataDir + QStringLiteral("/two-hours.d2v");
+    const QString Project = BenchData() + QStringLiteral("/two-hours.d2v");
     WriteProjectFile(Project, TwoHourSet());
     return Project;
+}
+
+// CPU seconds (user and system) of the finished child processes so far.
+double ChildCpuSeconds() {
+    rusage Usage{};
+    getrusage(RUSAGE_CHILDREN, &Usage);
+    const auto Seconds = [](const timeval& T) { return double(T.tv_sec) + T.tv_usec / 1e6; };
+    return Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
 }
 
 // Runs a program to its end and returns its standard output.
@@ -76,13 +60,22 @@ QByteArray Run(const QString& Program, const QStringList& Arguments) {
     return Process.readAllStandardOutput();
 }
 
+// The CPU time the programs run since Start took, per iteration, as the counter
+// "child_cpu_ms": what a loaded machine's waits do not inflate.
+void CountChildCpu(benchmark::State& State, double Start) {
+    State.counters["child_cpu_ms"] =
+        benchmark::Counter((ChildCpuSeconds() - Start) * 1000, benchmark::Counter::kAvgIterations);
+}
+
 void InfoProcess(benchmark::State& State) {
     const QString File = State.range(0) == 0 ? TwoHourProject() : TwoHourSet().first();
     QJsonObject Info;
+    const double Start = ChildCpuSeconds();
     for (auto _ : State)
         Info = QJsonDocument::fromJson(
                    Run(QStringLiteral(KADREL_EXECUTABLE), {"info", File, "--json"}))
                    .object();
+    CountChildCpu(State, Start);
     State.SetLabel(qPrintable(QStringLiteral("%1 s, %2 frames")
                                   .arg(Info[QStringLiteral("duration")].toDouble())
                                   .arg(Info[QStringLiteral("frames")].toInteger())));
@@ -116,6 +109,7 @@ void FfprobeEachFile(benchmark::State& State) {
     }
     const QStringList Files = TwoHourSet();
     double Seconds = 0;
+    const double Start = ChildCpuSeconds();
     for (auto _ : State) {
         Seconds = 0;
         for (const QString& File : Files)
@@ -124,6 +118,7 @@ void FfprobeEachFile(benchmark::State& State) {
                            .toString()
                            .toDouble();
     }
+    CountChildCpu(State, Start);
     State.SetLabel(qPrintable(QStringLiteral("%1 s").arg(Seconds)));
 }
 
@@ -135,10 +130,12 @@ void FfprobeConcat(benchmark::State& State) {
     }
     const QString Concat = QStringLiteral("concat:") + TwoHourSet().join(QLatin1Char('|'));
     QString Seconds;
+    const double Start = ChildCpuSeconds();
     for (auto _ : State)
         Seconds = QJsonDocument::fromJson(Run(Tool, FfprobeArguments(Concat)))
                       .object()[QStringLiteral("format")][QStringLiteral("duration")]
                       .toString();
+    CountChildCpu(State, Start);
     State.SetLabel(qPrintable(Seconds + QStringLiteral(" s")));
 }
 
