@@ -58,7 +58,7 @@ EncodeJob TKadrel_Main::CurrentJob() const {
 }
 
 void TKadrel_Main::OpenSourceFile(const QString& FileName) {
-    Kadrel_Crop->OpenSource(FileName, DetectSourceKind(FileName));
+    Kadrel_Crop->OpenSource(FileName, DetectSourceKind(FileName), true);
     MenuItem(MenuAspect, "iAdvanced")->trigger();
 }
 

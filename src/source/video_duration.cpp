@@ -7,13 +7,21 @@
 DurationScan ScanVideoDuration(const QString& FileName) {
     TMPEG2Decoder Decoder;
     Decoder.Open(FileName);
-    uint32_t Start = Decoder.TimeStamp;
+    DurationScan Scan;
     int64_t Back = 100000;
+    // A file shorter than the first window is read whole: its frames give its length.
+    if (Decoder.FileSize <= Back) {
+        int64_t Frames = 0;
+        while (Decoder.GetFrame())
+            ++Frames;
+        Scan.Seconds = Divide(double(Frames), Decoder.FrameInfo.FrameRate);
+        return Scan;
+    }
+    uint32_t Start = Decoder.TimeStamp;
     while (Decoder.TimeStamp == Start && Decoder.GetPosition() >= 0) {
         Decoder.Seek(Decoder.FileSize - Back);
         Back += 200000;
     }
-    DurationScan Scan;
     if (Decoder.TimeStamp < Start) {
         Scan.CorruptTimeStamps = true;
         Start = 0;

@@ -5,7 +5,8 @@
 // The running time of an MPEG-2 file from its time stamps: a temporary
 // decoder opens the file and seeks back from its end, 100000, 300000, 500000
 // ... bytes before it, until a time stamp other than the first one turns up
-// or the start has been passed.
+// or the start has been passed. A file no longer than the first window is
+// read frame by frame instead: its running time is its frames' time.
 struct DurationScan {
     double Seconds = 0;
     // The last time stamp found lies before the first one: the seconds then

@@ -57,6 +57,13 @@ foreach(Path ${Prefix}/bin/kadrel ${Share}/doc/kadrel/kadrel.pdf ${Share}/doc/ka
   endif()
 endforeach()
 
+if(EXISTS ${Metainfo})
+  file(STRINGS ${Metainfo} Release REGEX "<release version=\"${VERSION}\" date=")
+  if(NOT Release)
+    problem("the metainfo names no release ${VERSION}")
+  endif()
+endif()
+
 execute_process(COMMAND test -x ${Prefix}/bin/kadrel RESULT_VARIABLE NotExecutable)
 if(NOT NotExecutable EQUAL 0)
   problem("${Prefix}/bin/kadrel is not executable")
