@@ -11,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/key_preview.h"
 #include "platform/picture_controls.h"
+#include "source/input_kind.h"
 
 #include <QMenu>
 
@@ -52,6 +53,11 @@ EncodeJob TKadrel_Main::CurrentJob() const {
     Job.Size.Height = GetResY() == NoValue ? 0 : GetResY();
     Job.Bitrate = CurrentBitrate();
     return Job;
+}
+
+void TKadrel_Main::OpenSourceFile(const QString& FileName) {
+    Kadrel_Crop->OpenSource(FileName, DetectSourceKind(FileName), true);
+    MenuItem(MenuAspect, "iAdvanced")->trigger();
 }
 
 void TKadrel_Main::bHelpClick() {
