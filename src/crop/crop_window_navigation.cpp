@@ -5,33 +5,18 @@
 #include "core/std_func.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
+#include "source/frame_image.h"
 #include "source/mpeg2_decoder.h"
-
-#include <cstring>
 
 // Stepping through the open video. The frame number is never stored: it is
 // derived from the decoder's time stamp each time it is shown.
 
 void TKadrel_Crop::ShowNextFrame() {
     const uint8_t* Frame = Decoder->GetFrame();
-    if (Frame) {
-        // The decoder gives the rows bottom first, each pixel blue, green,
-        // red; Grab holds them top first as red, green, blue.
-        const int W = Grab.width();
-        const int H = Grab.height();
-        const size_t RowBytes = size_t(W) * 3;
-        for (int I = 0; I < H; ++I) {
-            const uint8_t* From = Frame + size_t(I) * RowBytes;
-            uint8_t* To = Grab.scanLine(H - 1 - I);
-            for (size_t X = 0; X < RowBytes; X += 3) {
-                To[X] = From[X + 2];
-                To[X + 1] = From[X + 1];
-                To[X + 2] = From[X];
-            }
-        }
-    } else {
+    if (Frame)
+        Grab = DecodedFrameImage(Frame, Grab.width(), Grab.height());
+    else
         Beep();
-    }
     ShowFramePosition();
 }
 
