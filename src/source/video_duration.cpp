@@ -7,6 +7,10 @@
 DurationScan ScanVideoDuration(const QString& FileName) {
     TMPEG2Decoder Decoder;
     Decoder.Open(FileName);
+    return ScanVideoDuration(Decoder);
+}
+
+DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder) {
     uint32_t Start = Decoder.TimeStamp;
     int64_t Back = 100000;
     while (Decoder.TimeStamp == Start && Decoder.GetPosition() >= 0) {
