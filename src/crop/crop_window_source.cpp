@@ -4,11 +4,11 @@
 
 #include "core/errors.h"
 #include "core/main_window_access.h"
+#include "crop/screenshot.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 #include "source/d2v_project.h"
 #include "source/mpeg2_decoder.h"
-#include "crop/screenshot.h"
 #include "source/picture_file.h"
 #include "source/video_duration.h"
 
@@ -171,6 +171,7 @@ void TKadrel_Crop::EnableNavigation() {
         Control->setEnabled(true);
     MenuItem(MenuFile, "iSaveBmp")->setEnabled(true);
     MenuItem(MenuFile, "iSavePng")->setEnabled(true);
+    MenuItem(MenuFile, "iAutoCropFilm")->setEnabled(true);
     Form->eResX->setEnabled(false);
     Form->eResY->setEnabled(false);
 }
@@ -182,6 +183,7 @@ void TKadrel_Crop::DisableNavigation() {
         Control->setEnabled(false);
     MenuItem(MenuFile, "iSaveBmp")->setEnabled(false);
     MenuItem(MenuFile, "iSavePng")->setEnabled(false);
+    MenuItem(MenuFile, "iAutoCropFilm")->setEnabled(false);
     Form->eResX->setEnabled(true);
     Form->eResY->setEnabled(true);
 }
