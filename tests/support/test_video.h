@@ -79,6 +79,10 @@ struct TTestVideoSpec {
     // > 0: only the first KeepPictures pictures in decode order are written, as in a file cut
     // right after a picture.
     int KeepPictures = 0;
+    // > 1: the video written this many times over, each copy after the one before in time: a
+    // program stream as long as a film for the cost of encoding a part of it (frame codes
+    // repeat). Needs closed GOPs, video only.
+    int Repeats = 1;
 };
 
 // Writes the stream to FileName. Throws std::runtime_error when FFmpeg refuses.
