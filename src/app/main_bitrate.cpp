@@ -3,11 +3,14 @@
 #include "ui_main_window.h"
 
 #include "bitrate/options_window.h"
+#include "core/errors.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 
 #include <QMenu>
+
+#include <algorithm>
 
 // The bitrate group: running time, audio, target size and frame rate to the
 // video bitrate and bits per pixel.
@@ -21,6 +24,25 @@ BitrateInput TKadrel_Main::BitrateInputs() const {
     In.FrameRate = TextToFloat(Form->cFreq->currentText());
     In.Overhead = Kadrel_Opt->Options();
     return In;
+}
+
+// The figures an encode needs, quietly: a calculator that has no result
+// (no running time, a text that is no number) gives a video bitrate of 0,
+// which the outputs that need one refuse with their own message.
+BitrateJob TKadrel_Main::CurrentBitrate() const {
+    const BitrateInput In = BitrateInputs();
+    BitrateJob Job;
+    Job.TargetMB = TextToFloat(In.Size);
+    if (!In.ExternalAudio && IsInteger(In.Audio))
+        Job.AudioKbps = StrToInt(In.Audio);
+    const int Seconds = ::GetDurationSeconds(In.DurationDigits);
+    try {
+        if (Seconds > 0)
+            Job.VideoKbps = std::max<std::int64_t>(0, GetVideoBitrate(GetVideoSizeKB(In), Seconds));
+    } catch (const KadrelError&) {
+        Job.VideoKbps = 0;
+    }
+    return Job;
 }
 
 int TKadrel_Main::GetDurationSeconds() const {
@@ -54,9 +76,10 @@ void TKadrel_Main::RecalcBitrate() {
     Form->GroupBox1->setFocus();
 }
 
+// The rates with decimals ("23.976", "29.97", "59.94") need the wider box.
 void TKadrel_Main::FitFreqWidth() {
-    const int Item = Form->cFreq->currentIndex();
-    Form->cFreq->resize(Item == 0 || Item == 3 ? 69 : 55, Form->cFreq->height());
+    const bool Decimals = Form->cFreq->currentText().contains(QLatin1Char('.'));
+    Form->cFreq->resize(Decimals ? 69 : 55, Form->cFreq->height());
 }
 
 void TKadrel_Main::bAudioClick() {

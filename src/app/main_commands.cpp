@@ -4,13 +4,13 @@
 
 #include "app/about_window.h"
 #include "core/app_paths.h"
+#include "crop/crop_window.h"
 #include "framesize/resolution_window.h"
 #include "output/save_window.h"
 #include "output/view_window.h"
 #include "platform/desktop.h"
 #include "platform/key_preview.h"
 #include "platform/picture_controls.h"
-#include "crop/crop_window.h"
 
 #include <QMenu>
 
@@ -35,15 +35,25 @@ void TKadrel_Main::bPreviewClick() {
         Beep();
         return;
     }
-    Kadrel_View->SetPicture(Kadrel_Crop->Picture(), Kadrel_Crop->Margins(), GetResX(), GetResY());
+    Kadrel_View->SetPicture(Kadrel_Crop->Picture(), CurrentJob());
     ShowModal(*Kadrel_View);
 }
 
 void TKadrel_Main::bSaveClick() {
-    const QImage& Picture = Kadrel_Crop->Picture();
-    Kadrel_Save->SetInputs({ProjectPath, Kadrel_Crop->Margins(), Picture.width(), Picture.height(),
+    const EncodeJob Job = CurrentJob();
+    Kadrel_Save->SetInputs({ProjectPath, Job.Crop, Job.Source.Width, Job.Source.Height,
                             Form->eResX->text(), Form->eResY->text()});
     ShowModal(*Kadrel_Save);
+}
+
+// The crop window's source and margins as they stand, the resolution on
+// show and the bitrates the calculator gives for them.
+EncodeJob TKadrel_Main::CurrentJob() const {
+    EncodeJob Job = Kadrel_Crop->CropJob();
+    Job.Size.Width = GetResX() == NoValue ? 0 : GetResX();
+    Job.Size.Height = GetResY() == NoValue ? 0 : GetResY();
+    Job.Bitrate = CurrentBitrate();
+    return Job;
 }
 
 void TKadrel_Main::bHelpClick() {

@@ -207,6 +207,7 @@ void TKadrel_Main::SelectFrameRate(double Fps) {
     for (int I = 0; I < Form->cFreq->count(); ++I) {
         if (RoundToDecimals(TextToFloat(Form->cFreq->itemText(I)), 3) == Wanted) {
             Form->cFreq->setCurrentIndex(I);
+            FitFreqWidth();
             return;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitrate/bitrate.h"
+#include "core/encode_job.h"
 #include "core/main_window_access.h"
 #include "core/settings.h"
 #include "framesize/candidates.h"
@@ -90,6 +91,7 @@ private:
 
     // The bitrate group (main_bitrate.cpp).
     BitrateInput BitrateInputs() const;
+    BitrateJob CurrentBitrate() const;
     double CalcBitrate(int ResX, int ResY, bool Show);
     void FitFreqWidth();
     void SetExternalAudio(bool On);
@@ -104,6 +106,7 @@ private:
     void cFreqCloseUp();
 
     // Actions and keys (main_commands.cpp).
+    EncodeJob CurrentJob() const;
     void bAutoClick();
     void bAboutClick();
     void bPreviewClick();

@@ -55,7 +55,7 @@ MainSettings LoadMainSettings() {
     if (!S.ExternalAudio)
         S.AudioBitrate = IniReadInteger(Bitrate, QStringLiteral("audio bitrate"), S.AudioBitrate);
     S.Size = IniReadInteger(Bitrate, QStringLiteral("size"), S.Size);
-    S.Fps = ReadItem(Bitrate, QStringLiteral("fps"), 2, 5);
+    S.Fps = ReadItem(Bitrate, QStringLiteral("fps"), 2, 8);
     S.ShowVideoSize = IniReadBool(Bitrate, QStringLiteral("show video size"), S.ShowVideoSize);
     S.RetrieveVobDuration =
         IniReadBool(Misc, QStringLiteral("retrieve vob duration"), S.RetrieveVobDuration);

@@ -18,7 +18,7 @@ struct MainSettings {
     bool ExternalAudio = false;
     int AudioBitrate = 128;
     int Size = 700;
-    int Fps = 2; // item of "23.976", "24", "25", "29.97", "30"
+    int Fps = 2; // item of "23.976", "24", "25", "29.97", "30", "50", "59.94", "60"
     bool ShowVideoSize = false;
     bool RetrieveVobDuration = false;
 };

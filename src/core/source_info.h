@@ -39,9 +39,10 @@ struct TitleInfo {
 
 struct SourceInfo {
     SourceKind Kind = SourceKind::None;
-    QString Path;      // what was opened: the project, file, folder or image
-    QStringList Files; // the video files read, in playing order
-    int Title = 0;     // the title or program chosen, 0 where the source has none
+    QString Path;        // what was opened: the project, file, folder or image
+    QStringList Files;   // the video files read, in playing order
+    int PreviewFile = 0; // which of Files a project shows and steps through
+    int Title = 0;       // the title or program chosen, 0 where the source has none
     QList<TitleInfo> Titles;
     int Width = 0, Height = 0;
     Fraction SampleAspect;  // width : height of one pixel

@@ -162,9 +162,13 @@ bool TKadrel_Crop::eventFilter(QObject* Watched, QEvent* Event) {
     return QDialog::eventFilter(Watched, Event);
 }
 
-CropMargins TKadrel_Crop::Margins() const {
-    return {StrToInt(Form->eX1->text()), StrToInt(Form->eX2->text()), StrToInt(Form->eY1->text()),
-            StrToInt(Form->eY2->text())};
+EncodeJob TKadrel_Crop::CropJob() const {
+    EncodeJob Job;
+    Job.Source = Source;
+    Job.Source.Width = Grab.width();
+    Job.Source.Height = Grab.height();
+    Job.Crop = Crop;
+    return Job;
 }
 
 void TKadrel_Crop::PreviewMouseDown(Qt::MouseButtons Buttons, const QPoint& GlobalPos) {

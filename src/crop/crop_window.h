@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/encode_job.h"
 #include "crop/crop_geometry.h"
 
 #include <QDialog>
@@ -39,11 +40,13 @@ public:
     // OpenSelectedSource then opens by the filter chosen.
     bool ExecuteOpenDialog();
     void OpenSelectedSource();
+    // Opens FileName as Kind (DetectSourceKind tells it by content).
+    void OpenSource(const QString& FileName, SourceKind Kind);
 
-    // What the preview and the script read: the margins (raising the
-    // integer conversion error for a text that is not a whole number) and
-    // the source picture at full size, without crop marks.
-    CropMargins Margins() const;
+    // What the preview and the outputs take: the source as opened (its
+    // picture size that of the picture on show) with the crop margins as
+    // they stand, and the source picture at full size, without crop marks.
+    EncodeJob CropJob() const;
     const QImage& Picture() const { return Grab; }
 
     Ui::TKadrel_Crop& ui() { return *Form; }
@@ -100,7 +103,7 @@ private:
     void bOpenClick();
     void OpenProject(const QString& FileName);
     int GetVideoDuration(const QString& FileName);
-    void OpenVideo(const QString& FileName);
+    void OpenVideo(const SourceInfo& Video);
     void LoadScreenshot(const QString& FileName);
     void CloseVideo();
     void CloseSource();
@@ -132,6 +135,10 @@ private:
     std::unique_ptr<TMPEG2Decoder> Decoder;
     // The decoder's time stamp right after opening, before frame 1.
     uint32_t BaseTimeStamp = 0;
+    // The source as opened; Kind None for a blank picture of a typed size.
+    SourceInfo Source;
+    // The margins as the edits last gave them, clamped.
+    CropMargins Crop;
     // The file and filter last chosen in the open dialog.
     QString OpenFileName;
     int OpenFilterIndex = 1;

@@ -24,8 +24,7 @@ int TKadrel_Crop::MarginOf(const QLineEdit* Edit) {
 
 void TKadrel_Crop::RedrawPreview() {
     QImage Shown = Grab.copy();
-    PaintCropMargins(Shown, {MarginOf(Form->eX1), MarginOf(Form->eX2), MarginOf(Form->eY1),
-                             MarginOf(Form->eY2)});
+    PaintCropMargins(Shown, Crop);
     Form->Preview->setPicture(std::move(Shown));
 }
 

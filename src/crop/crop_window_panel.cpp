@@ -32,7 +32,7 @@ double TKadrel_Crop::GetTargetRatio() const {
     Frame.AspY = TextToFloat(Form->eAspY->text());
     Frame.ResX = StrToInt(Form->eResX->text());
     Frame.ResY = StrToInt(Form->eResY->text());
-    Frame.Margins = Margins();
+    Frame.Margins = Crop;
     return TargetRatio(Frame);
 }
 
@@ -89,6 +89,7 @@ void TKadrel_Crop::eCropChange(QLineEdit* Edit) {
         Beep();
         Edit->setText(QString::number(*Clamped));
     }
+    Crop = {MarginOf(Form->eX1), MarginOf(Form->eX2), MarginOf(Form->eY1), MarginOf(Form->eY2)};
     RedrawPreview();
     ShowTargetRatio();
     bool AnySet = false;

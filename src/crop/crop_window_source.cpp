@@ -7,9 +7,10 @@
 #include "crop/screenshot.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
-#include "source/d2v_project.h"
+#include "source/input_kind.h"
 #include "source/mpeg2_decoder.h"
 #include "source/picture_file.h"
+#include "source/source_probe.h"
 #include "source/video_duration.h"
 
 #include <QCoreApplication>
@@ -48,50 +49,70 @@ void TKadrel_Crop::bOpenClick() {
         OpenSelectedSource();
 }
 
-// Whatever happens below, a failed open leaves no project loaded.
+namespace {
+
+// How the dialog's filter opens a file; a video's own kind is told by its
+// content where it can be.
+SourceKind KindOfFilter(int FilterIndex, const QString& FileName) {
+    switch (FilterIndex) {
+    case ProjectFilter:
+        return SourceKind::Project;
+    case ScreenshotFilter:
+        return SourceKind::Picture;
+    }
+    try {
+        const SourceKind Kind = DetectSourceKind(FileName);
+        if (Kind == SourceKind::ElementaryStream || Kind == SourceKind::TransportStream)
+            return Kind;
+    } catch (const KadrelError&) {
+        // The decoder says what is wrong with it.
+    }
+    return SourceKind::ProgramStream;
+}
+
+} // namespace
+
 void TKadrel_Crop::OpenSelectedSource() {
+    OpenSource(OpenFileName, KindOfFilter(OpenFilterIndex, OpenFileName));
+}
+
+// Whatever happens below, a failed open leaves no project loaded.
+void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind) {
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
-    switch (OpenFilterIndex) {
-    case ProjectFilter:
-        OpenProject(OpenFileName);
+    switch (Kind) {
+    case SourceKind::Project:
+        OpenProject(FileName);
         break;
-    case VobFilter:
-    case MpegFilter:
-        OpenVideo(OpenFileName);
-        if (!OpenFileName.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive) ||
-            Main.RetrieveVobDuration())
-            Main.SetDuration(GetVideoDuration(OpenFileName));
+    case SourceKind::Picture:
+        LoadScreenshot(FileName);
         break;
-    case ScreenshotFilter:
-        LoadScreenshot(OpenFileName);
+    default: {
+        SourceInfo Video;
+        Video.Kind = Kind;
+        Video.Path = FileName;
+        Video.Files = {FileName};
+        OpenVideo(Video);
+        if (!FileName.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive) ||
+            Main.RetrieveVobDuration()) {
+            Source.Seconds = GetVideoDuration(FileName);
+            Main.SetDuration(int(Source.Seconds));
+        }
+        CountFrames(Source);
         break;
+    }
     }
     ResetCropValues();
 }
 
 void TKadrel_Crop::OpenProject(const QString& FileName) {
     const BusyCursor Busy;
-    const ProjectListing Listing = ReadProjectListing(FileName);
-    std::vector<int> Durations;
-    if (Listing.IsProject) {
-        int Total = 0;
-        for (const QString& Path : Listing.Paths) {
-            if (Path.isEmpty() || !QFileInfo::exists(Path))
-                throw KadrelError(QStringLiteral("File \"%1\" is missing").arg(Path));
-            Durations.push_back(GetVideoDuration(Path));
-            Total += Durations.back();
-        }
-        Main.SetDuration(Total);
-    }
-    const int Preview = ChoosePreviewFile(Durations);
-    if (Preview < 0) {
-        if (!Listing.IsProject || Listing.Count < 1)
-            throw KadrelError(QStringLiteral("\"%1\" is not a DGIndex project file")
-                                  .arg(QFileInfo(FileName).fileName()));
-        throw KadrelError(QStringLiteral("Nothing to preview"));
-    }
-    OpenVideo(Listing.Paths[Preview]);
+    const SourceInfo Project =
+        ReadProject(FileName, [this](const QString& Path) { return GetVideoDuration(Path); });
+    // The running time changes only once the project has opened.
+    OpenVideo(Project);
+    Main.SetDuration(int(Project.Seconds));
+    CountFrames(Source);
     Main.SetLoadedProjectPath(FileName);
     if (Main.GetResX() > 0)
         Main.EnableSaveImage(true);
@@ -108,10 +129,12 @@ int TKadrel_Crop::GetVideoDuration(const QString& FileName) {
     return WholeSeconds(Scan.Seconds);
 }
 
-void TKadrel_Crop::OpenVideo(const QString& FileName) {
+void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
     if (!Decoder)
         Decoder = std::make_unique<TMPEG2Decoder>();
-    Decoder->Open(FileName);
+    Decoder->Open(Video);
+    Source = Video;
+    DescribeVideo(*Decoder, Source);
     Decoder->SetPixelFormat(1);
     // Black until the first frame arrives: a stream whose first frame
     // cannot be decoded shows no leftover memory.
@@ -122,7 +145,7 @@ void TKadrel_Crop::OpenVideo(const QString& FileName) {
     SetZoom(2);
     EnableNavigation();
     ReapplyAuto();
-    Main.SelectFrameRate(Decoder->FrameInfo.FrameRate);
+    Main.SelectFrameRate(Source.FrameRate.value());
 }
 
 // The picture is read before the video closes, so a damaged file leaves the
@@ -135,6 +158,10 @@ void TKadrel_Crop::LoadScreenshot(const QString& FileName) {
         Loaded = LoadScreenshotFile(FileName);
     CloseVideo();
     Grab = std::move(Loaded);
+    Source = SourceInfo();
+    Source.Kind = SourceKind::Picture;
+    Source.Path = FileName;
+    Source.SampleAspect = Fraction(1, 1);
     Form->bReset->setEnabled(true);
     SetZoom(2);
     setWindowTitle(QLatin1Char(' ') + QFileInfo(FileName).fileName());
@@ -155,6 +182,7 @@ void TKadrel_Crop::CloseSource() {
         CloseVideo();
     else
         ClosePicture();
+    Source = SourceInfo();
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
 }

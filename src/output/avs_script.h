@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/crop_margins.h"
+#include "core/encode_job.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,8 +19,6 @@ struct ScriptInputs {
     int SourceWidth = 0, SourceHeight = 0;
     QString ResX, ResY;
 };
-
-enum class Resizer { Bilinear, Bicubic, Lanczos };
 
 // Everything the script says.
 struct ScriptContent {

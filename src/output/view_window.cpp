@@ -18,11 +18,11 @@ TKadrel_View::TKadrel_View(QWidget* Parent)
 
 TKadrel_View::~TKadrel_View() = default;
 
-void TKadrel_View::SetPicture(const QImage& Picture, const CropMargins& Crop, int X, int Y) {
+void TKadrel_View::SetPicture(const QImage& Picture, const EncodeJob& Job) {
     Source = Picture;
-    Margins = Crop;
-    ResX = X;
-    ResY = Y;
+    Margins = Job.Crop;
+    ResX = Job.Size.Width;
+    ResY = Job.Size.Height;
 }
 
 void TKadrel_View::showEvent(QShowEvent* Event) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/crop_margins.h"
+#include "core/encode_job.h"
 
 #include <QDialog>
 #include <QImage>
@@ -22,9 +22,10 @@ public:
     explicit TKadrel_View(QWidget* Parent = nullptr);
     ~TKadrel_View() override;
 
-    // What the next showing displays. The margins are taken exactly, without
-    // rounding to even numbers.
-    void SetPicture(const QImage& Source, const CropMargins& Margins, int ResX, int ResY);
+    // What the next showing displays: Picture cut by the job's margins
+    // (exactly, without rounding to even numbers) and stretched to its frame
+    // size.
+    void SetPicture(const QImage& Source, const EncodeJob& Job);
 
     Ui::TKadrel_View& ui() { return *Form; }
 

@@ -32,11 +32,18 @@ void TMPEG2Decoder::Open(const QString& FileName) {
     FrameInfo.Height = Info.Height;
     FrameInfo.FrameRate = static_cast<double>(Info.RateNum) / Info.RateDen;
     FrameInfo.DisplayRatio = Info.DisplayRatio;
+    FrameInfo.Rate = Fraction(Info.RateNum, Info.RateDen);
+    FrameInfo.DisplayAspect = Info.DisplayAspect;
     // Rounded like every rounding here, ties to the even neighbour: 25 f/s gives 3600,
     // 29.97 gives 3003, 23.976 (3753.75) gives 3754.
     TicksPerFrame = static_cast<int>(RoundHalfEven(90000.0 / FrameInfo.FrameRate));
     FileSize = Stream->FileSize();
     TimeStamp = static_cast<uint32_t>(Stream->OriginTime());
+}
+
+void TMPEG2Decoder::Open(const SourceInfo& Source) {
+    Open(Source.PreviewFile < Source.Files.size() ? Source.Files.at(Source.PreviewFile)
+                                                  : Source.Path);
 }
 
 void TMPEG2Decoder::Close() {

@@ -6,6 +6,8 @@
 // copies and never disturb each other.
 
 #include "core/errors.h"
+#include "core/fraction.h"
+#include "core/source_info.h"
 
 #include <QString>
 
@@ -26,6 +28,8 @@ struct TVideoFrameInfo {
     int Height = 0;
     double FrameRate = 0;    // frames per second, 29.97002997 for NTSC
     double DisplayRatio = 0; // display aspect as width / height, 1.7778 for 16:9
+    Fraction Rate;           // the frame rate exactly as the stream codes it
+    Fraction DisplayAspect;  // the display aspect exactly: 16:9, 4:3
 };
 
 class TMPEG2Decoder {
@@ -39,6 +43,10 @@ public:
     // elementary stream (M2V): FrameInfo, TicksPerFrame, FileSize and TimeStamp of frame 1,
     // the first picture shown. Throws EMPEG2Error.
     void Open(const QString& FileName);
+    // Opens the video of a source as opened before: the file for a video file, the preview
+    // file of a project, the chosen title of a disc or program of a recording. Throws
+    // EMPEG2Error.
+    void Open(const SourceInfo& Source);
     void Close();
     // The next frame: FrameInfo.Height rows of Width * 3 bytes, blue-green-red, bottom row
     // first, no padding; owned by the decoder and valid until the next call. Frame k is the

@@ -1,5 +1,7 @@
 #include "source/mpeg2_headers.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int SequenceExtensionId = 1;
@@ -104,6 +106,23 @@ double DisplayRatioOf(const MpegSequenceHeader& Header) {
     default:
         return 0;
     }
+}
+
+Fraction DisplayAspectOf(const MpegSequenceHeader& Header) {
+    if (Header.Mpeg2) {
+        switch (Header.AspectCode) {
+        case 1:
+            return {Header.Width, Header.Height};
+        case 2:
+            return {4, 3};
+        case 3:
+            return {16, 9};
+        case 4:
+            return {221, 100};
+        }
+    }
+    const double Ratio = DisplayRatioOf(Header);
+    return Ratio > 0 ? Fraction(std::llround(Ratio * 10000), 10000) : Fraction();
 }
 
 bool ParsePictureStart(const uint8_t* Data, size_t Size, PictureStart& Picture) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fraction.h"
+
 // Reading the few MPEG-1/2 video headers the decoder needs from the bytes themselves (ISO/IEC
 // 13818-2, 6.2.2 and 6.2.3): the sequence header's size, aspect and frame-rate codes, and a
 // picture's coding type, place in its GOP and display duration. FFmpeg knows them too, but not in
@@ -37,6 +39,10 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, MpegSequenceHeader& H
 // itself (2: 4:3, 3: 16:9, 4: 2.21:1, 1: square samples); MPEG-1 codes the sample aspect.
 // Zero when the code gives none.
 double DisplayRatioOf(const MpegSequenceHeader& Header);
+// The same as an exact fraction: 4:3, 16:9, 221:100, or the picture's own
+// width : height for square pixels; MPEG-1's sample aspects to 1/10000.
+// 0/1 where the header gives none.
+Fraction DisplayAspectOf(const MpegSequenceHeader& Header);
 
 // What a demuxed packet that starts a picture says about it.
 struct PictureStart {

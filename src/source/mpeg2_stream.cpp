@@ -84,6 +84,9 @@ Mpeg2Stream::OpenResult Mpeg2Stream::Open(const QString& FileName) {
     StreamInfo.DisplayRatio = DisplayRatioOf(Header);
     if (StreamInfo.DisplayRatio <= 0 && Header.Width > 0 && Header.Height > 0)
         StreamInfo.DisplayRatio = static_cast<double>(Header.Width) / Header.Height;
+    StreamInfo.DisplayAspect = DisplayAspectOf(Header);
+    if (!StreamInfo.DisplayAspect.isValid())
+        StreamInfo.DisplayAspect = Fraction(Header.Width, Header.Height);
     FindOrigin();
     return OpenResult::Opened;
 }

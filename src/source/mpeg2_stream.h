@@ -14,6 +14,7 @@
 //
 // FFmpeg types stay out of this header: kadrel_core links FFmpeg privately.
 
+#include "core/fraction.h"
 #include "source/mpeg2_gop_clock.h"
 
 #include <QString>
@@ -30,6 +31,7 @@ struct Mpeg2StreamInfo {
     int RateNum = 0; // frames per second as the fraction the stream codes (30000/1001, ...)
     int RateDen = 1;
     double DisplayRatio = 0;  // display aspect as width / height (16:9 gives 1.7778)
+    Fraction DisplayAspect;   // the same, exact
     bool Progressive = false; // progressive_sequence
 };
 

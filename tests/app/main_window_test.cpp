@@ -121,11 +121,16 @@ TEST_F(MainWindowTest, SelectFrameRateMatchesAtThreeDecimals) {
     const struct {
         double Fps;
         const char* Shown;
-    } Cases[] = {{29.97, "29.97"},   {29.97003, "29.97"},          {50, "29.97"},
-                 {23.976, "23.976"}, {24000.0 / 1001.0, "23.976"}, {25, "25"}};
+        int Width;
+    } Cases[] = {{29.97, "29.97", 69},   {29.97003, "29.97", 69},          {12.5, "29.97", 69},
+                 {23.976, "23.976", 69}, {24000.0 / 1001.0, "23.976", 69}, {25, "25", 55},
+                 {50, "50", 55},         {60000.0 / 1001.0, "59.94", 69},  {60, "60", 55},
+                 {30, "30", 55}};
     for (const auto& Case : Cases) {
         Kadrel_Main->SelectFrameRate(Case.Fps);
         EXPECT_EQ(Form().cFreq->currentText(), QLatin1String(Case.Shown)) << Case.Fps;
+        // The box fits its text after every change, with no recalculation.
+        EXPECT_EQ(Form().cFreq->width(), Case.Width) << Case.Fps;
     }
 }
 

@@ -1,7 +1,8 @@
 #include "crop_window_fixture.h"
 
-#include "source/mpeg2_decoder.h"
+#include "bitrate/bitrate.h"
 #include "crop/screenshot.h"
+#include "source/mpeg2_decoder.h"
 
 // Opening and closing sources in the crop window: DGIndex projects, VOB and
 // MPEG-2 files and screenshots, and what they hand to the main window.
@@ -59,8 +60,8 @@ TEST_F(SourceTest, NothingToPreviewWhenNoFileFollowsARunningTime) {
         MainForm().eDuration->setText(QStringLiteral("1:30:00"));
         Open(Project(Listed), ProjectFilter);
         EXPECT_EQ(LastError(), QStringLiteral("Nothing to preview"));
-        EXPECT_EQ(MainForm().eDuration->text(),
-                  Listed.size() == 2 ? QStringLiteral("0:00:20") : QStringLiteral("0:00:00"));
+        // The running time changes only when an open succeeds.
+        EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("1:30:00"));
         EXPECT_TRUE(ShowsPlaceholder());
         EXPECT_TRUE(Kadrel_Main->LoadedProjectPath().isEmpty());
     }
@@ -86,12 +87,16 @@ TEST_F(SourceTest, OnlyTheExactHeaderAndAPositiveCountMakeAProject) {
         EXPECT_EQ(LastError(), NotAProject);
     }
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("1:30:00"));
-    // Count 0: the duration becomes 0 first.
-    Open(PutFile("film.d2v", "DGIndexProjectFile16\n0\n" + Listed.toUtf8() + "\n"), ProjectFilter);
-    EXPECT_EQ(LastError(), NotAProject);
-    EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:00"));
+    // Count 0 or -1: no open, so the running time stays as it was.
+    for (const char* Count : {"0", "-1"}) {
+        Open(PutFile("film.d2v",
+                     "DGIndexProjectFile16\n" + QByteArray(Count) + "\n" + Listed.toUtf8() + "\n"),
+             ProjectFilter);
+        EXPECT_EQ(LastError(), NotAProject);
+    }
+    EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("1:30:00"));
     EXPECT_TRUE(ShowsPlaceholder());
-    EXPECT_EQ(Scripted.Errors.size(), 4);
+    EXPECT_EQ(Scripted.Errors.size(), 5);
 }
 
 TEST_F(SourceTest, BrokenProjectsEndInAMessage) {
@@ -286,3 +291,31 @@ TEST_F(SourceTest, PreviewBmpBesideTheProgramIsTheStartPicture) {
 }
 
 } // namespace
+
+// The source's exact rate reaches the main window's list, the bitrate and the
+// job the outputs take.
+TEST_F(SourceTest, EveryStandardRateIsSelectedAndCarriedExactly) {
+    const struct {
+        TTestFrameRate Rate;
+        const char* Shown;
+        Fraction Exact;
+    } Cases[] = {{TTestFrameRate::Fps50, "50", {50, 1}},
+                 {TTestFrameRate::Fps59_94, "59.94", {60000, 1001}},
+                 {TTestFrameRate::Fps29_97, "29.97", {30000, 1001}},
+                 {TTestFrameRate::Fps23_976, "23.976", {24000, 1001}}};
+    Kadrel_Main->SetResolution(640, 352);
+    for (const auto& Case : Cases) {
+        TTestVideoSpec Spec = Small(6);
+        Spec.FrameRate = Case.Rate;
+        Open(Video(QStringLiteral("rate-%1.m2v").arg(Case.Shown), Spec), MpegFilter);
+        EXPECT_EQ(MainForm().cFreq->currentText(), QLatin1String(Case.Shown));
+        EXPECT_EQ(Kadrel_Crop->CropJob().Source.FrameRate, Case.Exact) << Case.Shown;
+        MainForm().eDuration->setText(QStringLiteral("1:00:00"));
+        Kadrel_Main->RecalcBitrate();
+        const BitrateInput In{.DurationDigits = QStringLiteral("10000"),
+                              .FrameRate = TextToFloat(QLatin1String(Case.Shown))};
+        EXPECT_EQ(MainForm().eBps->text(),
+                  BppText(GetBitsPerPixel(GetVideoSizeKB(In), 3600, In.FrameRate, 640, 352)))
+            << Case.Shown;
+    }
+}

@@ -9,6 +9,15 @@
 
 namespace {
 
+// A job of the given margins and frame size, as the main window hands it over.
+EncodeJob JobOf(const CropMargins& Margins, int Width, int Height) {
+    EncodeJob Job;
+    Job.Crop = Margins;
+    Job.Size.Width = Width;
+    Job.Size.Height = Height;
+    return Job;
+}
+
 // A picture whose every pixel tells its position.
 QImage Numbered(int Width, int Height) {
     QImage Picture(Width, Height, QImage::Format_RGB32);
@@ -40,7 +49,7 @@ protected:
 };
 
 TEST_F(PreviewWindow, ShowsTheCroppedPictureStretchedToTheResolution) {
-    Kadrel_View->SetPicture(Source, {8, 8, 0, 0}, 640, 352);
+    Kadrel_View->SetPicture(Source, JobOf({8, 8, 0, 0}, 640, 352));
     bool Shown = false;
     ShowPreview([&](TKadrel_View& W) {
         Shown = true;
@@ -61,14 +70,14 @@ TEST_F(PreviewWindow, ShowsTheCroppedPictureStretchedToTheResolution) {
 }
 
 TEST_F(PreviewWindow, TakesOddMarginsExactlyAndNoCropAsTheWholePicture) {
-    Kadrel_View->SetPicture(Source, {3, 5, 1, 7}, 320, 240);
+    Kadrel_View->SetPicture(Source, JobOf({3, 5, 1, 7}, 320, 240));
     ShowPreview([&](TKadrel_View& W) {
         const QImage Held = W.ui().Image1->pixmap().toImage();
         EXPECT_EQ(Held.size(), QSize(712, 568));
         EXPECT_EQ(Held.pixel(0, 0), Source.pixel(3, 1));
         EXPECT_EQ(W.windowTitle(), " preview (320x240)");
     });
-    Kadrel_View->SetPicture(Source, {}, 720, 400);
+    Kadrel_View->SetPicture(Source, JobOf({}, 720, 400));
     ShowPreview([&](TKadrel_View& W) {
         EXPECT_EQ(W.ui().Image1->pixmap().toImage(), Source);
         EXPECT_EQ(W.ui().Image1->size(), QSize(720, 400));
@@ -77,10 +86,10 @@ TEST_F(PreviewWindow, TakesOddMarginsExactlyAndNoCropAsTheWholePicture) {
 
 TEST_F(PreviewWindow, GoesToTheEdgeAlongAnAxisWhereItDoesNotFit) {
     const int Wide = Work().width() + 100;
-    Kadrel_View->SetPicture(Source, {}, Wide, 200);
+    Kadrel_View->SetPicture(Source, JobOf({}, Wide, 200));
     ShowPreview([&](TKadrel_View& W) { EXPECT_EQ(W.pos(), Placed(W, false, true)); });
     // Exactly as high as the work area does not fit, whatever the frame.
-    Kadrel_View->SetPicture(Source, {}, 320, Work().height());
+    Kadrel_View->SetPicture(Source, JobOf({}, 320, Work().height()));
     ShowPreview([&](TKadrel_View& W) {
         EXPECT_EQ(W.pos(), Placed(W, true, false));
         EXPECT_EQ(W.windowTitle(), QStringLiteral(" preview (320x%1)").arg(Work().height()));
@@ -88,13 +97,13 @@ TEST_F(PreviewWindow, GoesToTheEdgeAlongAnAxisWhereItDoesNotFit) {
 }
 
 TEST_F(PreviewWindow, EscClosesAndTheNextShowingTakesTheNewResolution) {
-    Kadrel_View->SetPicture(Source, {}, 640, 352);
+    Kadrel_View->SetPicture(Source, JobOf({}, 640, 352));
     ShowPreview([&](TKadrel_View& W) {
         QTest::keyClick(&W, Qt::Key_Escape);
         EXPECT_FALSE(W.isVisible());
         EXPECT_EQ(W.result(), QDialog::Rejected);
     });
-    Kadrel_View->SetPicture(Source, {}, 512, 288);
+    Kadrel_View->SetPicture(Source, JobOf({}, 512, 288));
     ShowPreview([&](TKadrel_View& W) { EXPECT_EQ(W.windowTitle(), " preview (512x288)"); });
 }
 

@@ -1,0 +1,89 @@
+#include "source/source_probe.h"
+
+#include "core/errors.h"
+#include "core/std_func.h"
+#include "source/d2v_project.h"
+#include "source/mpeg2_decoder.h"
+#include "source/picture_file.h"
+#include "source/video_duration.h"
+
+#include <QFileInfo>
+
+int ScanWholeSeconds(const QString& FileName) {
+    return WholeSeconds(ScanVideoDuration(FileName).Seconds);
+}
+
+SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration) {
+    const ProjectListing Listing = ReadProjectListing(FileName);
+    SourceInfo Source;
+    Source.Kind = SourceKind::Project;
+    Source.Path = FileName;
+    std::vector<int> Durations;
+    if (Listing.IsProject) {
+        for (const QString& Path : Listing.Paths) {
+            if (Path.isEmpty() || !QFileInfo::exists(Path))
+                throw KadrelError(QStringLiteral("File \"%1\" is missing").arg(Path));
+            Durations.push_back(Duration(Path));
+            Source.Seconds += Durations.back();
+        }
+    }
+    Source.Files = Listing.Paths;
+    Source.PreviewFile = ChoosePreviewFile(Durations);
+    if (Source.PreviewFile < 0) {
+        if (!Listing.IsProject || Listing.Count < 1)
+            throw KadrelError(QStringLiteral("\"%1\" is not a DGIndex project file")
+                                  .arg(QFileInfo(FileName).fileName()));
+        throw KadrelError(QStringLiteral("Nothing to preview"));
+    }
+    return Source;
+}
+
+void DescribeVideo(const TMPEG2Decoder& Decoder, SourceInfo& Source) {
+    Source.Width = Decoder.FrameInfo.Width;
+    Source.Height = Decoder.FrameInfo.Height;
+    Source.FrameRate = Decoder.FrameInfo.Rate;
+    Source.DisplayAspect = Decoder.FrameInfo.DisplayAspect;
+    Source.SampleAspect = SampleAspectOf(Source.DisplayAspect, Source.Width, Source.Height);
+}
+
+void CountFrames(SourceInfo& Source) {
+    Source.Frames =
+        Source.FrameRate.isValid() ? RoundHalfEven(Source.Seconds * Source.FrameRate.value()) : 0;
+}
+
+SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
+    SourceInfo Source;
+    switch (Kind) {
+    case SourceKind::Project:
+        Source = ReadProject(Path, ScanWholeSeconds);
+        break;
+    case SourceKind::Picture: {
+        const QImage Picture = LoadScreenshotFile(Path);
+        Source.Kind = Kind;
+        Source.Path = Path;
+        Source.Width = Picture.width();
+        Source.Height = Picture.height();
+        Source.DisplayAspect = Fraction(Source.Width, Source.Height);
+        Source.SampleAspect = Fraction(1, 1);
+        return Source;
+    }
+    case SourceKind::ProgramStream:
+    case SourceKind::ElementaryStream:
+    case SourceKind::TransportStream:
+        Source.Kind = Kind;
+        Source.Path = Path;
+        Source.Files = {Path};
+        Source.Title = Title;
+        Source.Seconds = ScanVideoDuration(Path).Seconds;
+        break;
+    case SourceKind::DvdTitle:
+    case SourceKind::None:
+        throw KadrelError(
+            QStringLiteral("\"%1\" cannot be opened here").arg(QFileInfo(Path).fileName()));
+    }
+    TMPEG2Decoder Decoder;
+    Decoder.Open(Source);
+    DescribeVideo(Decoder, Source);
+    CountFrames(Source);
+    return Source;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/source_info.h"
+
+#include <QString>
+
+#include <functional>
+
+class TMPEG2Decoder;
+
+// Turning an input into the typed source the windows, outputs and the
+// command line share. The crop window runs the same steps with its own
+// feedback (busy cursor, warnings) through the hooks below.
+
+// The running time in whole seconds of one listed or opened video file.
+using DurationHook = std::function<int(const QString& FileName)>;
+
+// The plain duration scan: whole seconds, a corrupt time stamp ignored.
+int ScanWholeSeconds(const QString& FileName);
+
+// A DGIndex project's listed files, each checked to exist and scanned for
+// its running time in order, and the file to show. Raises KadrelError
+// "File "..." is missing", ""name" is not a DGIndex project file" or
+// "Nothing to preview", and what reading the project raises. Kind, Path,
+// Files, PreviewFile and Seconds are filled.
+SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration);
+
+// The picture facts of an open decoder: size, exact frame rate and display
+// aspect, and the sample aspect they give.
+void DescribeVideo(const TMPEG2Decoder& Decoder, SourceInfo& Source);
+
+// Frames in Seconds at the source's frame rate, rounded.
+void CountFrames(SourceInfo& Source);
+
+// Everything about Path opened as Kind (DetectSourceKind tells it): for a
+// video, its picture facts and running time; for a project, those of its
+// preview file with the project's summed running time; for a picture, its
+// size with square pixels. Title picks a disc's title or a recording's
+// program, 0 for the default one.
+SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title = 0);
