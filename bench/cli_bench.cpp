@@ -33,13 +33,13 @@ namespace {
 // picture is small only to keep the set quick to write.
 QStringList TwoHourSet() {
     QStringList Files = DurationSet();
-    Files << BenchStream(QStringLiteral("duration-176x144-2500k-45000-4.vob"),
+    Files << GeneratedStream(QStringLiteral("duration-176x144-2500k-45000-4.vob"),
                          {.Width = 176, .Height = 144, .Frames = 45000, .BitRateKbit = 2500});
     return Files;
 }
 
 QString TwoHourProject() {
-    const QString Project = BenchData() + QStringLiteral("/two-hours.d2v");
+    const QString Project = QStringLiteral(KADREL_BENCH_DATA) + QStringLiteral("/two-hours.d2v");
     WriteProjectFile(Project, TwoHourSet());
     return Project;
 }

@@ -38,7 +38,8 @@
 
 namespace {
 
-const QString DataDir = BenchData();
+const QString DataDir = QStringLiteral(KADREL_BENCH_DATA);
+
 
 // 50,100 frames of 720 x 576 at 25 f/s, open GOPs of 12 as on a DVD: 33 minutes, 310 MB.
 TTestVideoSpec LongSpec() {
@@ -46,7 +47,7 @@ TTestVideoSpec LongSpec() {
 }
 
 QString LongStream() {
-    return BenchStream(QStringLiteral("long-720x576-25-open12-50100.vob"), LongSpec());
+    return GeneratedStream(QStringLiteral("long-720x576-25-open12-50100.vob"), LongSpec());
 }
 
 ScriptedDesktop Scripted;

@@ -24,13 +24,12 @@
 // frames, 352 x 288, 25 f/s, open GOPs of 12 with B-frames, about 33 minutes; and the tails)
 // are generated once into the build tree by the test-support generator and reused.
 
+#include "bench_data.h"
 #include "source/mpeg2_decoder.h"
 #include "source/mpeg2_stream.h"
 #include "test_video.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -38,7 +37,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string_view>
 #include <unistd.h>
 
@@ -57,27 +55,12 @@ TTestVideoSpec LongSpec() {
 
 enum SourceKind { Program, Elementary };
 
-// A file in the data folder, made by Make on first use.
-QString Generated(const QString& Name, const std::function<void(const QString&)>& Make) {
-    const QString Dir = QStringLiteral(KADREL_BENCH_DATA);
-    QDir().mkpath(Dir);
-    const QString File = Dir + QLatin1Char('/') + Name;
-    if (!QFileInfo(File).exists() || QFileInfo(File).size() == 0) {
-        std::fprintf(stderr, "Generating %s (once)...\n", qPrintable(File));
-        const QString Part = File + QStringLiteral(".part");
-        Make(Part);
-        QFile::remove(File);
-        QFile::rename(Part, File);
-    }
-    return File;
-}
-
 const QString& LongStream(SourceKind Kind = Program) {
     static const QString Vob =
-        Generated(QStringLiteral("long-352x288-25-open12-50100.vob"),
-                  [](const QString& File) { WriteTestVideo(File, LongSpec()); });
+        GeneratedFile(QStringLiteral("long-352x288-25-open12-50100.vob"),
+                      [](const QString& File) { WriteTestVideo(File, LongSpec()); });
     static const QString M2v =
-        Generated(QStringLiteral("long-352x288-25-open12-50100.m2v"), [](const QString& File) {
+        GeneratedFile(QStringLiteral("long-352x288-25-open12-50100.m2v"), [](const QString& File) {
             TTestVideoSpec Spec = LongSpec();
             Spec.Container = TTestContainer::Elementary;
             WriteTestVideo(File, Spec);
@@ -100,12 +83,12 @@ constexpr int TailFrames[] = {65, 600};
 
 const QString& TailStream(TTail Tail) {
     static const QString WithGarbage =
-        Generated(QStringLiteral("garbage-tail.mpg"), [](const QString& File) {
+        GeneratedFile(QStringLiteral("garbage-tail.mpg"), [](const QString& File) {
             WriteTestVideo(File, TailSpec(TailFrames[Garbage]));
             AppendRandomBytes(File, qint64{300} * 1024 * 1024);
         });
     static const QString WithAudio =
-        Generated(QStringLiteral("audio-tail.vob"), [](const QString& File) {
+        GeneratedFile(QStringLiteral("audio-tail.vob"), [](const QString& File) {
             WriteTestVideo(File, TailSpec(TailFrames[Audio]));
             AppendAudioPacks(File, 2600); // 62 MB of MP2 at 192 kbit/s
         });

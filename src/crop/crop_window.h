@@ -124,6 +124,7 @@ private:
 
     // The file popup (crop_window_popup.cpp).
     void iAutoCropClick();
+    void iAutoCropFilmClick();
     void iSaveBmpClick();
     void iSavePngClick();
 

@@ -3,10 +3,17 @@
 #include "ui_crop_window.h"
 
 #include "crop/autocrop.h"
+#include "crop/film_autocrop.h"
 #include "crop/screenshot.h"
 #include "platform/desktop.h"
+#include "source/mpeg2_decoder.h"
 
-// The file popup: Autocrop and the two screenshot commands.
+#include <QProgressDialog>
+
+#include <optional>
+
+// The file popup: Autocrop of the frame on show and of the whole film, and the two screenshot
+// commands.
 
 namespace {
 
@@ -36,6 +43,24 @@ void SaveScreenshot(QWidget* Window, const QImage& Picture, const QString& Sourc
         Format.Save(Picture, WithExtension(Chosen.FileName, QLatin1String(Format.Ext)));
 }
 
+// Takes a decoder back, when it goes, to the frame it stood at: the frame on show stays the
+// current one, and stepping on goes on from it.
+class KeepFramePosition {
+public:
+    explicit KeepFramePosition(TMPEG2Decoder& Decoder)
+        : Decoder(Decoder), Stamp(Decoder.TimeStamp) {}
+    ~KeepFramePosition() {
+        Decoder.Seek(0);
+        Decoder.Skip(int((Stamp - Decoder.TimeStamp) / uint32_t(Decoder.TicksPerFrame)));
+    }
+    KeepFramePosition(const KeepFramePosition&) = delete;
+    KeepFramePosition& operator=(const KeepFramePosition&) = delete;
+
+private:
+    TMPEG2Decoder& Decoder;
+    uint32_t Stamp;
+};
+
 } // namespace
 
 // Each margin goes through the crop handler as typing would, top first.
@@ -43,6 +68,45 @@ void TKadrel_Crop::iAutoCropClick() {
     const AutoCropMargins Found = AutoCrop(Grab);
     Form->eY1->setText(QString::number(Found.Top));
     Form->eY2->setText(QString::number(Found.Bottom));
+}
+
+// Autocrop over the open video's whole film, read with the window's own decoder. A run longer
+// than half a second shows a progress dialog that can cancel it; a cancelled run changes
+// nothing. The proposal goes through the crop handler as typing would, and a message shows
+// what it is based on.
+void TKadrel_Crop::iAutoCropFilmClick() {
+    QProgressDialog Progress(QStringLiteral("Autocrop film: looking at frames of the video..."),
+                             QStringLiteral("Cancel"), 0, FilmCropOptions().Frames, this);
+    Progress.setObjectName(QStringLiteral("AutoCropFilmProgress"));
+    Progress.setWindowModality(Qt::WindowModal);
+    Progress.setMinimumDuration(500);
+    std::optional<FilmCrop> Found;
+    {
+        const BusyCursor Busy;
+        const KeepFramePosition Keep(*Decoder);
+        Found = FilmAutoCrop(DecoderFrameCount(*Decoder), DecoderFrameReader(*Decoder), {},
+                             [&Progress](int Done, int Total) {
+                                 if (Done == 0)
+                                     Progress.setMaximum(Total);
+                                 Progress.setValue(Done);
+                                 return !Progress.wasCanceled();
+                             });
+    }
+    if (!Found)
+        return;
+    // On each axis the margin that shrinks is written first, so the pair never meets the
+    // picture's size on the way and the crop handler clamps nothing.
+    const auto Write = [](QLineEdit* First, int NewFirst, QLineEdit* Second, int NewSecond) {
+        if (NewFirst > MarginOf(First)) {
+            std::swap(First, Second);
+            std::swap(NewFirst, NewSecond);
+        }
+        First->setText(QString::number(NewFirst));
+        Second->setText(QString::number(NewSecond));
+    };
+    Write(Form->eX1, Found->Margins.X1, Form->eX2, Found->Margins.X2);
+    Write(Form->eY1, Found->Margins.Y1, Form->eY2, Found->Margins.Y2);
+    ShowMessage(MessageKind::Information, FilmCropReport(*Found));
 }
 
 void TKadrel_Crop::iSaveBmpClick() {

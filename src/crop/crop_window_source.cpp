@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/main_window_access.h"
+#include "crop/screenshot.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 #include "source/input_kind.h"
@@ -221,6 +222,7 @@ void TKadrel_Crop::EnableNavigation() {
         Control->setEnabled(true);
     MenuItem(MenuFile, "iSaveBmp")->setEnabled(true);
     MenuItem(MenuFile, "iSavePng")->setEnabled(true);
+    MenuItem(MenuFile, "iAutoCropFilm")->setEnabled(true);
     Form->eResX->setEnabled(false);
     Form->eResY->setEnabled(false);
 }
@@ -232,6 +234,7 @@ void TKadrel_Crop::DisableNavigation() {
         Control->setEnabled(false);
     MenuItem(MenuFile, "iSaveBmp")->setEnabled(false);
     MenuItem(MenuFile, "iSavePng")->setEnabled(false);
+    MenuItem(MenuFile, "iAutoCropFilm")->setEnabled(false);
     Form->eResX->setEnabled(true);
     Form->eResY->setEnabled(true);
 }

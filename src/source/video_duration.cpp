@@ -7,6 +7,10 @@
 DurationScan ScanVideoDuration(const QString& FileName) {
     TMPEG2Decoder Decoder;
     Decoder.Open(FileName);
+    return ScanVideoDuration(Decoder);
+}
+
+DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder) {
     DurationScan Scan;
     int64_t Back = 100000;
     // A file shorter than the first window is read whole: its frames give its length.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TMPEG2Decoder;
+
 // The running time of an MPEG-2 file from its time stamps: a temporary
 // decoder opens the file and seeks back from its end, 100000, 300000, 500000
 // ... bytes before it, until a time stamp other than the first one turns up
@@ -16,6 +18,9 @@ struct DurationScan {
 
 // Raises the decoder's error when the file cannot be opened or decoded.
 DurationScan ScanVideoDuration(const QString& FileName);
+// The same scan on an open decoder standing at frame 1 (just opened, or sought to 0), which it
+// leaves where the scan ended.
+DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder);
 
 // Whole seconds of a scan: Seconds + 0.4, rounded with ties to even, so
 // 59.2 s gives 60 and 59.05 s gives 59.

@@ -13,6 +13,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -260,6 +261,15 @@ public:
         }
         if (Video)
             Encode(Video.get(), VideoStream, nullptr);
+        for (int Copy = 1; Copy < Spec.Repeats; ++Copy)
+            for (const TPacket& Kept : Copies) {
+                TPacket Packet(av_packet_clone(Kept.get()));
+                if (!Packet)
+                    Fail("no memory for a picture");
+                Packet->pts += int64_t{Copy} * Spec.Frames;
+                Packet->dts += int64_t{Copy} * Spec.Frames;
+                Write(Packet.get(), Video->time_base, VideoStream);
+            }
         if (Audio)
             Encode(Audio.get(), AudioStream, nullptr);
         if (Output)
@@ -313,8 +323,11 @@ private:
                 Fail("cannot write " + Bare.fileName().toStdString());
             return;
         }
-        if (!Spec.SoftTelecine)
+        if (!Spec.SoftTelecine) {
+            if (Spec.Repeats > 1)
+                Copies.emplace_back(av_packet_clone(Packet));
             return Write(Packet, Video->time_base, VideoStream);
+        }
         // Soft telecine is stamped in fields of 29.97 f/s video.
         Packet->duration = Packet->pts % 2 ? 2 : 3;
         Packet->pts = TelecineField(Packet->pts);
@@ -324,8 +337,9 @@ private:
 
     TTestVideoSpec Spec;
     TOutput Output;
-    QFile Bare;      // the elementary stream
-    int Written = 0; // pictures written
+    QFile Bare;                  // the elementary stream
+    int Written = 0;             // pictures written
+    std::vector<TPacket> Copies; // the pictures written, to write again for Repeats
     TCodec Video, Audio;
     AVStream* VideoStream = nullptr;
     AVStream* AudioStream = nullptr;
@@ -340,6 +354,10 @@ void WriteTestVideo(const QString& FileName, const TTestVideoSpec& Spec) {
         Fail("the recorder-style first GOP needs two B-frames");
     if (Spec.SoftTelecine && Spec.FrameRate != TTestFrameRate::Fps23_976)
         Fail("soft telecine needs film at 23.976 f/s");
+    if (Spec.Repeats > 1 &&
+        (Spec.Gop != TTestGop::Closed || Spec.LeadingBFrames || Spec.SoftTelecine ||
+         Spec.WithAudio || !Spec.WithVideo || Spec.Container != TTestContainer::Program))
+        Fail("repeats need a program stream of video alone in closed GOPs");
     TWriter Writer(FileName, Spec);
     Writer.Write();
 }
