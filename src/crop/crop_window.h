@@ -102,7 +102,8 @@ private:
     // Sources (crop_window_source.cpp).
     void bOpenClick();
     void OpenProject(const QString& FileName);
-    int GetVideoDuration(const QString& FileName);
+    // Whole seconds of a video file; of a transport stream, of program number Program.
+    int GetVideoDuration(const QString& FileName, int Program = 0);
     void OpenVideo(const SourceInfo& Video);
     void LoadScreenshot(const QString& FileName);
     void CloseVideo();

@@ -14,9 +14,9 @@ constexpr int LargestSide = 4096;
 constexpr int64_t LargestArea = 4096 * 2304;
 } // namespace
 
-void TMPEG2Decoder::Open(const QString& FileName) {
+void TMPEG2Decoder::Open(const QString& FileName, int Program) {
     FileSize = 0;
-    if (Stream->Open(FileName) != Mpeg2Stream::OpenResult::Opened)
+    if (Stream->Open(FileName, Program) != Mpeg2Stream::OpenResult::Opened)
         throw EMPEG2Error(QStringLiteral("Unable to open video file: ") + FileName);
     const Mpeg2StreamInfo& Info = Stream->Info();
     // Width x Height of 0 or less: a stream without a readable picture size. The fields keep
@@ -43,7 +43,8 @@ void TMPEG2Decoder::Open(const QString& FileName) {
 
 void TMPEG2Decoder::Open(const SourceInfo& Source) {
     Open(Source.PreviewFile < Source.Files.size() ? Source.Files.at(Source.PreviewFile)
-                                                  : Source.Path);
+                                                  : Source.Path,
+         Source.Kind == SourceKind::TransportStream ? Source.Title : 0);
 }
 
 void TMPEG2Decoder::Close() {

@@ -4,9 +4,9 @@
 #include "core/std_func.h"
 #include "source/mpeg2_decoder.h"
 
-DurationScan ScanVideoDuration(const QString& FileName) {
+DurationScan ScanVideoDuration(const QString& FileName, int Program) {
     TMPEG2Decoder Decoder;
-    Decoder.Open(FileName);
+    Decoder.Open(FileName, Program);
     uint32_t Start = Decoder.TimeStamp;
     int64_t Back = 100000;
     while (Decoder.TimeStamp == Start && Decoder.GetPosition() >= 0) {
@@ -14,6 +14,7 @@ DurationScan ScanVideoDuration(const QString& FileName) {
         Back += 200000;
     }
     DurationScan Scan;
+    Scan.FrameRate = Decoder.FrameInfo.Rate;
     if (Decoder.TimeStamp < Start) {
         Scan.CorruptTimeStamps = true;
         Start = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fraction.h"
+
 #include <QString>
 
 // The running time of an MPEG-2 file from its time stamps: a temporary
@@ -8,13 +10,15 @@
 // or the start has been passed.
 struct DurationScan {
     double Seconds = 0;
+    Fraction FrameRate; // the video's, exact
     // The last time stamp found lies before the first one: the seconds then
     // count from 0 and may be wrong.
     bool CorruptTimeStamps = false;
 };
 
-// Raises the decoder's error when the file cannot be opened or decoded.
-DurationScan ScanVideoDuration(const QString& FileName);
+// Of a transport stream, the video of program number Program (0: the first with MPEG-2
+// video). Raises the decoder's error when the file cannot be opened or decoded.
+DurationScan ScanVideoDuration(const QString& FileName, int Program = 0);
 
 // Whole seconds of a scan: Seconds + 0.4, rounded with ties to even, so
 // 59.2 s gives 60 and 59.05 s gives 59.
