@@ -4,6 +4,8 @@
 #include "core/std_func.h"
 #include "source/mpeg2_decoder.h"
 
+#include <cstdint>
+
 DurationScan ScanVideoDuration(const QString& FileName, int Program) {
     TMPEG2Decoder Decoder;
     Decoder.Open(FileName, Program);
@@ -15,11 +17,14 @@ DurationScan ScanVideoDuration(const QString& FileName, int Program) {
     }
     DurationScan Scan;
     Scan.FrameRate = Decoder.FrameInfo.Rate;
-    if (Decoder.TimeStamp < Start) {
+    // The difference is taken modulo 2^32, as frame numbers take it: a recording's stamps
+    // start anywhere on the clock, and the 32-bit count may wrap between the two. A stamp
+    // more than half the count away lies before the first one.
+    if (uint32_t(Decoder.TimeStamp - Start) > uint32_t{INT32_MAX}) {
         Scan.CorruptTimeStamps = true;
         Start = 0;
     }
-    const double Ticks = double(Decoder.TimeStamp - Start);
+    const double Ticks = double(uint32_t(Decoder.TimeStamp - Start));
     Scan.Seconds = Divide(Divide(Ticks, Decoder.TicksPerFrame), Decoder.FrameInfo.FrameRate);
     return Scan;
 }

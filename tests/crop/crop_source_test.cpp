@@ -270,7 +270,8 @@ TEST_F(SourceTest, TheOpenDialogOffersTheFourFiltersAndRemembersTheChoice) {
     ASSERT_EQ(Scripted.FileDialogRequests.size(), 2u);
     EXPECT_EQ(Scripted.FileDialogRequests[0].Filters,
               (QStringList{"DGIndex project files (*.d2v)", "Video object files (*.vob)",
-                           "MPEG2 files (*.mpg *.mpeg)", "Screenshots (*.png *.bmp)"}));
+                           "MPEG2 files (*.mpg *.mpeg *.ts *.m2ts *.mts *.trp)",
+                           "Screenshots (*.png *.bmp)"}));
     EXPECT_EQ(Scripted.FileDialogRequests[1].FilterIndex, int(MpegFilter));
 }
 
