@@ -6,6 +6,7 @@
 
 #include "mpeg2_test_util.h"
 #include "qt_printers.h"
+#include "source/input_kind.h"
 #include "source/mpeg2_source.h"
 
 #include <QCryptographicHash>
@@ -186,19 +187,22 @@ TEST_F(Mpeg2Transport, TimeGoesOnAcrossTheWrapOfTheClock) {
 }
 
 // A recording that starts inside a GOP: its first pictures (P- and B-pictures without their
-// references) cannot be shown; frame 1 is the first that can, as libavcodec shows it.
+// references) cannot be shown; frame 1 is the first that can, as libavcodec shows it. The
+// cut may fall between packets or inside one.
 TEST_F(Mpeg2Transport, ARecordingCutInsideAGopStartsAtItsFirstPictureThatCanBeShown) {
-    TTestVideoSpec Spec = SmallRecording(120);
-    const QString Path = Make("cut.ts", Spec);
-    // 188-byte packets: a cut a third in, on a packet boundary, lands inside a GOP.
-    CutFileHead(Path, QFile(Path).size() / 3 / 188 * 188);
-    const QList<TTestYuvPicture> Reference = DecodeReferencePictures(Path);
-    ASSERT_FALSE(Reference.isEmpty());
-    const std::vector<int> Codes = ExpectFrames(Path, Spec);
-    ASSERT_FALSE(Codes.empty());
-    EXPECT_GT(Codes.front(), 1);
-    EXPECT_EQ(Codes, Counting(Codes.front(), Spec.Frames - Codes.front() + 1));
-    EXPECT_EQ(Codes.size(), static_cast<size_t>(Reference.size()));
+    const TTestVideoSpec Spec = SmallRecording(120);
+    for (const int Inside : {0, 77}) {
+        const QString Path = Make("cut.ts", Spec);
+        // A third in, on a boundary of the 188-byte packets or 77 bytes past one.
+        CutFileHead(Path, QFile(Path).size() / 3 / 188 * 188 + Inside);
+        EXPECT_EQ(DetectSourceKind(Path), SourceKind::TransportStream) << Inside;
+        const QList<TTestYuvPicture> Reference = DecodeReferencePictures(Path);
+        const std::vector<int> Codes = ExpectFrames(Path, Spec);
+        ASSERT_FALSE(Codes.empty());
+        EXPECT_GT(Codes.front(), 1);
+        EXPECT_EQ(Codes, Counting(Codes.front(), Spec.Frames - Codes.front() + 1));
+        EXPECT_EQ(Codes.size(), static_cast<size_t>(Reference.size()));
+    }
 }
 
 // Packets lost on the way: damaged pictures are what libavcodec makes of them, a lost one's
