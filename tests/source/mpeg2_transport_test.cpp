@@ -160,8 +160,8 @@ TEST_F(Mpeg2Transport, BroadcastFormatsOpenWithTheirPictureFactsAndEveryFrameExa
     Hd.GopSize = 6;
     TTestVideoSpec Hd720 = Recording(1280, 720, TTestFrameRate::Fps59_94, 30);
     Hd720.M2ts = true;
-    for (const Case& C : {Case{"dvb.ts", Dvb, Fraction(25, 1), 3600, 1},
-                          Case{"atsc.ts", Hd, Fraction(30000, 1001), 3003, 1},
+    for (const Case& C : {Case{"dvb.ts", Dvb, Fraction(25, 1), 3600, 3},
+                          Case{"atsc.ts", Hd, Fraction(30000, 1001), 3003, 2},
                           Case{"atsc720.m2ts", Hd720, Fraction(60000, 1001), 1502, 4}}) {
         const QString Path = Make(QString::fromLatin1(C.Name), C.Spec);
         TMPEG2Decoder Decoder;

@@ -4,6 +4,7 @@
 #include "ffmpeg_handles.h"
 
 #include <algorithm>
+#include <string>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -26,6 +27,28 @@ AVColorSpace ColorspaceOf(TTestMatrix Matrix) {
     return AVCOL_SPC_UNSPECIFIED;
 }
 
+// A video encoder's context for Spec's pictures, rate and GOP length, not yet opened.
+TCodec VideoEncoder(AVCodecID Id, const std::string& Name, const TTestVideoSpec& Spec) {
+    const AVCodec* Codec = avcodec_find_encoder(Id);
+    if (!Codec)
+        TestVideoFail("no " + Name + " encoder in libavcodec");
+    TCodec C(avcodec_alloc_context3(Codec));
+    C->width = Spec.Width;
+    C->height = Spec.Height;
+    C->pix_fmt = AV_PIX_FMT_YUV420P;
+    C->time_base = TestFrameDuration(Spec.FrameRate);
+    C->framerate = av_inv_q(C->time_base);
+    C->gop_size = Spec.GopSize;
+    return C;
+}
+
+// Opens an encoder's context made above.
+TCodec Opened(TCodec C, const std::string& Name) {
+    TestVideoCheck(avcodec_open2(C.get(), C->codec, nullptr),
+                   "cannot open the " + Name + " encoder");
+    return C;
+}
+
 } // namespace
 
 AVRational TestFrameDuration(TTestFrameRate Rate) {
@@ -45,20 +68,11 @@ AVRational TestFrameDuration(TTestFrameRate Rate) {
 }
 
 TCodec OpenMpeg2Encoder(const TTestVideoSpec& Spec, bool GlobalHeader) {
-    const AVCodec* Codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
-    if (!Codec)
-        TestVideoFail("no MPEG-2 encoder in libavcodec");
-    TCodec C(avcodec_alloc_context3(Codec));
-    C->width = Spec.Width;
-    C->height = Spec.Height;
-    C->pix_fmt = AV_PIX_FMT_YUV420P;
-    C->time_base = TestFrameDuration(Spec.FrameRate);
-    C->framerate = av_inv_q(C->time_base);
+    TCodec C = VideoEncoder(AV_CODEC_ID_MPEG2VIDEO, "MPEG-2", Spec);
     // MPEG-2 codes the display aspect; libavcodec takes it as the sample aspect that gives it.
     const AVRational Display =
         Spec.Aspect == TTestAspect::Ratio16x9 ? AVRational{16, 9} : AVRational{4, 3};
     C->sample_aspect_ratio = av_mul_q(Display, AVRational{Spec.Height, Spec.Width});
-    C->gop_size = Spec.GopSize;
     C->max_b_frames = Spec.BFrames;
     if (Spec.Interlaced) {
         C->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
@@ -85,25 +99,14 @@ TCodec OpenMpeg2Encoder(const TTestVideoSpec& Spec, bool GlobalHeader) {
     }
     if (GlobalHeader)
         C->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    TestVideoCheck(avcodec_open2(C.get(), Codec, nullptr), "cannot open the MPEG-2 encoder");
-    return C;
+    return Opened(std::move(C), "MPEG-2");
 }
 
 // H.264 as HD broadcasts carry it, for the programs the decoder must refuse.
 TCodec OpenH264Encoder(const TTestVideoSpec& Spec) {
-    const AVCodec* Codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!Codec)
-        TestVideoFail("no H.264 encoder in libavcodec");
-    TCodec C(avcodec_alloc_context3(Codec));
-    C->width = Spec.Width;
-    C->height = Spec.Height;
-    C->pix_fmt = AV_PIX_FMT_YUV420P;
-    C->time_base = TestFrameDuration(Spec.FrameRate);
-    C->framerate = av_inv_q(C->time_base);
-    C->gop_size = Spec.GopSize;
+    TCodec C = VideoEncoder(AV_CODEC_ID_H264, "H.264", Spec);
     av_opt_set(C->priv_data, "preset", "ultrafast", 0);
-    TestVideoCheck(avcodec_open2(C.get(), Codec, nullptr), "cannot open the H.264 encoder");
-    return C;
+    return Opened(std::move(C), "H.264");
 }
 
 TCodec OpenAudioEncoder(bool GlobalHeader) {
