@@ -104,7 +104,8 @@ private:
     void bOpenClick();
     void OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent);
     void OpenProject(const QString& FileName);
-    int GetVideoDuration(const QString& FileName);
+    // Whole seconds of a video file; of a transport stream, of program number Program.
+    int GetVideoDuration(const QString& FileName, int Program = 0);
     void OpenVideo(const SourceInfo& Video);
     // A screenshot loads only under a .png or .bmp name, unless AnyName.
     void LoadScreenshot(const QString& FileName, bool AnyName = false);

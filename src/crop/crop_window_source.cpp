@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <limits>
 
-// Opening and closing sources: DGIndex projects, VOB and MPEG-2 files and
-// still pictures.
+// Opening and closing sources: DGIndex projects, VOB and MPEG-2 files,
+// broadcast recordings (transport streams) and still pictures.
 
 namespace {
 
@@ -35,7 +35,8 @@ bool TKadrel_Crop::ExecuteOpenDialog() {
     Request.Title = QStringLiteral("Open");
     Request.Filters = {QStringLiteral("DGIndex project files (*.d2v)"),
                        QStringLiteral("Video object files (*.vob)"),
-                       QStringLiteral("MPEG2 files (*.mpg *.mpeg *.m2v *.mpv)"),
+                       QStringLiteral(
+                           "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)"),
                        QStringLiteral("Screenshots (*.png *.bmp)"),
                        QStringLiteral("All files (*)")};
     Request.FilterIndex = OpenFilterIndex;
@@ -115,7 +116,7 @@ void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, bool B
         OpenVideo(Video);
         if (!FileName.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive) ||
             Main.RetrieveVobDuration()) {
-            Source.Seconds = GetVideoDuration(FileName);
+            Source.Seconds = GetVideoDuration(FileName, Source.Title);
             Main.SetDuration(int(Source.Seconds));
         }
         CountFrames(Source);
@@ -138,11 +139,11 @@ void TKadrel_Crop::OpenProject(const QString& FileName) {
         Main.EnableSaveImage(true);
 }
 
-int TKadrel_Crop::GetVideoDuration(const QString& FileName) {
+int TKadrel_Crop::GetVideoDuration(const QString& FileName, int Program) {
     // The screen repaints before the scan blocks the window.
     QCoreApplication::processEvents();
     const BusyCursor Busy;
-    const DurationScan Scan = ScanVideoDuration(FileName);
+    const DurationScan Scan = ScanVideoDuration(FileName, Program);
     if (Scan.CorruptTimeStamps)
         ShowMessage(MessageKind::Warning, QStringLiteral("Corrupt timestamp info in ") + FileName +
                                               QStringLiteral("\rResult might be unreliable"));

@@ -55,13 +55,13 @@ EMPEG2Error Unable(const QString& FileName, const QString& Reason) {
 
 } // namespace
 
-void TMPEG2Decoder::Open(const QString& FileName) {
+void TMPEG2Decoder::Open(const QString& FileName, int Program) {
     FileSize = 0;
     if (const QString Reason = ReasonNotReadable(FileName); !Reason.isEmpty()) {
         Stream->Close();
         throw Unable(FileName, Reason);
     }
-    if (Stream->Open(FileName) != Mpeg2Stream::OpenResult::Opened)
+    if (Stream->Open(FileName, Program) != Mpeg2Stream::OpenResult::Opened)
         throw Unable(FileName, ReasonNotVideo(FileName));
     const Mpeg2StreamInfo& Info = Stream->Info();
     // Width x Height of 0 or less: a stream without a readable picture size. The fields keep
@@ -88,7 +88,8 @@ void TMPEG2Decoder::Open(const QString& FileName) {
 
 void TMPEG2Decoder::Open(const SourceInfo& Source) {
     Open(Source.PreviewFile < Source.Files.size() ? Source.Files.at(Source.PreviewFile)
-                                                  : Source.Path);
+                                                  : Source.Path,
+         Source.Kind == SourceKind::TransportStream ? Source.Title : 0);
 }
 
 void TMPEG2Decoder::Close() {

@@ -5,6 +5,7 @@
 #include "source/d2v_project.h"
 #include "source/input_kind.h"
 #include "source/mpeg2_decoder.h"
+#include "source/mpeg2_source.h"
 #include "source/picture_file.h"
 #include "source/video_duration.h"
 
@@ -55,9 +56,42 @@ void DescribeVideo(const TMPEG2Decoder& Decoder, SourceInfo& Source) {
     Source.SampleAspect = SampleAspectOf(Source.DisplayAspect, Source.Width, Source.Height);
 }
 
+namespace {
+
+int64_t FramesIn(double Seconds, const Fraction& Rate) {
+    return Rate.isValid() ? RoundHalfEven(Seconds * Rate.value()) : 0;
+}
+
+} // namespace
+
 void CountFrames(SourceInfo& Source) {
-    Source.Frames =
-        Source.FrameRate.isValid() ? RoundHalfEven(Source.Seconds * Source.FrameRate.value()) : 0;
+    Source.Frames = FramesIn(Source.Seconds, Source.FrameRate);
+}
+
+void ListPrograms(SourceInfo& Source) {
+    const std::vector<TransportProgram> Programs = ListTransportPrograms(Source.Path);
+    Source.Titles.clear();
+    for (const TransportProgram& Program : Programs) {
+        if (Source.Title == 0 && Program.Readable)
+            Source.Title = Program.Number;
+        TitleInfo Title;
+        Title.Number = Program.Number;
+        Title.Name = Program.Service;
+        if (Program.Number == Source.Title) {
+            Title.Seconds = Source.Seconds;
+            Title.Frames = Source.Frames;
+        } else if (Program.Readable) {
+            // A program whose video cannot be read after all lists without a running time;
+            // choosing it says why.
+            try {
+                const DurationScan Scan = ScanVideoDuration(Source.Path, Program.Number);
+                Title.Seconds = Scan.Seconds;
+                Title.Frames = FramesIn(Scan.Seconds, Scan.FrameRate);
+            } catch (const EMPEG2Error&) {
+            }
+        }
+        Source.Titles.append(Title);
+    }
 }
 
 SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
@@ -83,7 +117,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
         Source.Path = Path;
         Source.Files = {Path};
         Source.Title = Title;
-        Source.Seconds = ScanVideoDuration(Path).Seconds;
+        Source.Seconds = ScanVideoDuration(Path, Title).Seconds;
         break;
     case SourceKind::DvdTitle:
     case SourceKind::None:
@@ -94,5 +128,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
     Decoder.Open(Source);
     DescribeVideo(Decoder, Source);
     CountFrames(Source);
+    if (Kind == SourceKind::TransportStream)
+        ListPrograms(Source);
     return Source;
 }

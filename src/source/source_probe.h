@@ -35,9 +35,17 @@ void DescribeVideo(const TMPEG2Decoder& Decoder, SourceInfo& Source);
 // Frames in Seconds at the source's frame rate, rounded.
 void CountFrames(SourceInfo& Source);
 
+// The programs of a transport stream (Source.Path) that carry video, as
+// Titles: number, service name, and for those with MPEG-2 video their
+// running time and frames (Source.Seconds and Frames for Source.Title, a
+// scan each for the others; none for one that cannot be read). Title 0
+// becomes the number of the program opened by default.
+void ListPrograms(SourceInfo& Source);
+
 // Everything about Path opened as Kind (DetectSourceKind tells it): for a
 // video, its picture facts and running time; for a project, those of its
 // preview file with the project's summed running time; for a picture, its
 // size with square pixels. Title picks a disc's title or a recording's
-// program, 0 for the default one.
+// program (by its number), 0 for the default one; a recording's programs are
+// listed in Titles.
 SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title = 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fraction.h"
+
 #include <QString>
 
 class TMPEG2Decoder;
@@ -11,13 +13,15 @@ class TMPEG2Decoder;
 // read frame by frame instead: its running time is its frames' time.
 struct DurationScan {
     double Seconds = 0;
+    Fraction FrameRate; // the video's, exact
     // The last time stamp found lies before the first one: the seconds then
     // count from 0 and may be wrong.
     bool CorruptTimeStamps = false;
 };
 
-// Raises the decoder's error when the file cannot be opened or decoded.
-DurationScan ScanVideoDuration(const QString& FileName);
+// Of a transport stream, the video of program number Program (0: the first with MPEG-2
+// video). Raises the decoder's error when the file cannot be opened or decoded.
+DurationScan ScanVideoDuration(const QString& FileName, int Program = 0);
 // The same scan on an open decoder standing at frame 1 (just opened, or sought to 0), which it
 // leaves where the scan ended.
 DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder);

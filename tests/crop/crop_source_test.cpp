@@ -254,8 +254,8 @@ TEST_F(SourceTest, TheOpenDialogOffersItsFiltersAndRemembersTheChoice) {
     ASSERT_EQ(Scripted.FileDialogRequests.size(), 2u);
     EXPECT_EQ(Scripted.FileDialogRequests[0].Filters,
               (QStringList{"DGIndex project files (*.d2v)", "Video object files (*.vob)",
-                           "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv)", "Screenshots (*.png *.bmp)",
-                           "All files (*)"}));
+                           "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)",
+                           "Screenshots (*.png *.bmp)", "All files (*)"}));
     EXPECT_EQ(Scripted.FileDialogRequests[1].FilterIndex, int(MpegFilter));
 }
 
