@@ -109,7 +109,12 @@ void RunScript(const CommandArguments& Args) {
     Job.Source = OpenSourceArgument(Args);
     if (Args.isSet(QStringLiteral("wav"))) {
         Job.Wav = QFileInfo(Args.value(QStringLiteral("wav"))).absoluteFilePath();
-        RequireRegularFile(Job.Wav);
+        RequireExistingFile(Job.Wav);
+        // The AviSynth script names a WAV of the project's folder by its bare
+        // name, as the script window's list does.
+        if (Format.Format == ScriptFormat::AviSynth &&
+            QFileInfo(Job.Wav).absolutePath() == QFileInfo(Job.Source.Path).absolutePath())
+            Job.Wav = QFileInfo(Job.Wav).fileName();
     }
     if (Args.isSet(QStringLiteral("size")))
         Job.Bitrate.VideoKbps =
