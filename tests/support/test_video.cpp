@@ -95,7 +95,7 @@ void EditHeaders(const TTestVideoSpec& Spec, uint8_t* Data, int Size, int64_t Di
     }
 }
 
-// The programs a stream carries: as the spec lists them, else one.
+// The programs a stream carries: as Spec lists them, else one.
 QList<TTestProgram> ProgramsOf(const TTestVideoSpec& Spec) {
     return Spec.Programs.isEmpty() ? QList<TTestProgram>{TTestProgram()} : Spec.Programs;
 }
