@@ -307,7 +307,7 @@ private:
 
     TTestVideoSpec Spec;
     TOutput Output;
-    QFile Bare;                  // the elementary stream
+    QFile Bare; // the elementary stream
     std::vector<TTrack> Videos;
     std::vector<TPacket> Copies; // the pictures written, to write again for Repeats
     TCodec Audio;
