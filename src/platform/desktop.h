@@ -92,10 +92,13 @@ public:
 
 // Runs an event handler's body. An error ends the handler at the failing
 // step, steps done before stay done, and the message goes to the standard
-// error box; nothing ever reaches Qt's event loop.
+// error box (a cancelled operation shows none); nothing ever reaches Qt's
+// event loop.
 template <class Handler> void Guarded(Handler&& Body) noexcept {
     try {
         Body();
+    } catch (const EAbort&) {
+        // The user cancelled: nothing to say.
     } catch (const KadrelError& Error) {
         ShowErrorBox(Error.message());
     } catch (const std::exception& Error) {

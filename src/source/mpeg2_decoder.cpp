@@ -1,6 +1,7 @@
 #include "source/mpeg2_decoder.h"
 
 #include "core/std_func.h"
+#include "source/dvd_title_stream.h"
 #include "source/mpeg2_stream.h"
 
 std::atomic<int> TMPEG2Decoder::InstanceCount{0};
@@ -16,8 +17,12 @@ constexpr int64_t LargestArea = 4096 * 2304;
 
 void TMPEG2Decoder::Open(const QString& FileName) {
     FileSize = 0;
-    if (Stream->Open(FileName) != Mpeg2Stream::OpenResult::Opened)
-        throw EMPEG2Error(QStringLiteral("Unable to open video file: ") + FileName);
+    TakeOpened(Stream->Open(FileName) == Mpeg2Stream::OpenResult::Opened, FileName);
+}
+
+void TMPEG2Decoder::TakeOpened(bool Opened, const QString& Name) {
+    if (!Opened)
+        throw EMPEG2Error(QStringLiteral("Unable to open video file: ") + Name);
     const Mpeg2StreamInfo& Info = Stream->Info();
     // Width x Height of 0 or less: a stream without a readable picture size. The fields keep
     // their values, as after any failed open (a caller may still divide by TicksPerFrame).
@@ -42,6 +47,14 @@ void TMPEG2Decoder::Open(const QString& FileName) {
 }
 
 void TMPEG2Decoder::Open(const SourceInfo& Source) {
+    if (Source.Kind == SourceKind::DvdTitle) {
+        // A disc that cannot be read (encrypted, damaged) says why in its own words.
+        Close();
+        TakeOpened(Stream->Open(OpenDvdTitleSource(Source.Path, Source.Title)) ==
+                       Mpeg2Stream::OpenResult::Opened,
+                   QStringLiteral("%1 (title %2)").arg(Source.Path).arg(Source.Title));
+        return;
+    }
     Open(Source.PreviewFile < Source.Files.size() ? Source.Files.at(Source.PreviewFile)
                                                   : Source.Path);
 }

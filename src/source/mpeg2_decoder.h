@@ -44,8 +44,8 @@ public:
     // the first picture shown. Throws EMPEG2Error.
     void Open(const QString& FileName);
     // Opens the video of a source as opened before: the file for a video file, the preview
-    // file of a project, the chosen title of a disc or program of a recording. Throws
-    // EMPEG2Error.
+    // file of a project, the chosen title of a disc (Title 0: the longest) or program of a
+    // recording. Throws EMPEG2Error, or KadrelError for a disc that cannot be read.
     void Open(const SourceInfo& Source);
     void Close();
     // The next frame: FrameInfo.Height rows of Width * 3 bytes, blue-green-red, bottom row
@@ -76,6 +76,10 @@ public:
     static std::atomic<int> InstanceCount;
 
 private:
+    // After the stream's Open: the frame information, or the error when it did not open or
+    // has no usable picture size.
+    void TakeOpened(bool Opened, const QString& Name);
+
     // Counts the instance for exactly as long as it lives: built first, so a constructor that
     // fails after it gives the count back.
     struct LiveCount {

@@ -29,7 +29,25 @@ int FindVideoStream(const AVFormatContext* Format) {
     return -1;
 }
 
-// A program stream read by libavformat's demuxer from our own reads of the file, which count
+// A file read as it lies.
+class FileInput : public ByteInput {
+public:
+    bool Open(const QString& FileName) {
+        File.setFileName(FileName);
+        return File.open(QIODevice::ReadOnly);
+    }
+    int64_t Size() const override { return File.size(); }
+    int64_t Read(uint8_t* Buffer, int64_t Count) override {
+        return std::max<int64_t>(0, File.read(reinterpret_cast<char*>(Buffer), Count));
+    }
+    bool Seek(int64_t Position) override { return File.seek(Position); }
+    int64_t Pos() const override { return File.pos(); }
+
+private:
+    QFile File;
+};
+
+// A program stream read by libavformat's demuxer from our own reads of its bytes, which count
 // every byte and stop at the allowance.
 class ProgramSource : public Mpeg2Source {
 public:
@@ -42,11 +60,10 @@ public:
         avio_context_free(&Io);
     }
 
-    SourceKind Open(const QString& FileName) {
-        File.setFileName(FileName);
-        if (!File.open(QIODevice::ReadOnly))
-            return SourceKind::Other;
-        FileSize = File.size();
+    // Name, where there is one, only helps libavformat's probe.
+    SourceKind Open(std::unique_ptr<ByteInput> From, const QString& Name) {
+        Input = std::move(From);
+        FileSize = Input->Size();
         auto* Buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
         Io = Buffer
                  ? avio_alloc_context(Buffer, IoBufferSize, 0, this, &ReadFile, nullptr, &SeekFile)
@@ -57,9 +74,7 @@ public:
             return SourceKind::Other;
         }
         Format->pb = Io;
-        // The name only helps the probe; the bytes come from File.
-        const QByteArray Name = QFile::encodeName(FileName);
-        if (avformat_open_input(&Format, Name.constData(), nullptr, nullptr) < 0)
+        if (avformat_open_input(&Format, QFile::encodeName(Name).constData(), nullptr, nullptr) < 0)
             return SourceKind::Other; // avformat_open_input freed Format
         const std::string_view Kind = Format->iformat->name;
         if (Kind == "mpegvideo")
@@ -161,7 +176,7 @@ private:
             Self->Blocked = true;
             return AVERROR_EOF;
         }
-        const int64_t Got = Self->File.read(reinterpret_cast<char*>(Buffer), Wanted);
+        const int64_t Got = Self->Input->Read(Buffer, Wanted);
         if (Got <= 0)
             return AVERROR_EOF;
         Self->Count(Got);
@@ -174,13 +189,13 @@ private:
             return Self->FileSize;
         int64_t To = Offset;
         if ((Whence & ~AVSEEK_FORCE) == SEEK_CUR)
-            To += Self->File.pos();
+            To += Self->Input->Pos();
         else if ((Whence & ~AVSEEK_FORCE) == SEEK_END)
             To += Self->FileSize;
-        return To >= 0 && Self->File.seek(To) ? To : AVERROR(EINVAL);
+        return To >= 0 && Self->Input->Seek(To) ? To : AVERROR(EINVAL);
     }
 
-    QFile File;
+    std::unique_ptr<ByteInput> Input;
     AVIOContext* Io = nullptr;
     AVFormatContext* Format = nullptr;
     int Video = -1;
@@ -221,8 +236,11 @@ void Mpeg2Source::Count(int64_t Bytes) {
 std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName) {
     if (StartsWithSequenceHeader(FileName))
         return OpenElementarySource(FileName);
+    auto File = std::make_unique<FileInput>();
+    if (!File->Open(FileName))
+        return nullptr;
     auto Program = std::make_unique<ProgramSource>();
-    switch (Program->Open(FileName)) {
+    switch (Program->Open(std::move(File), FileName)) {
     case ProgramSource::SourceKind::Program:
         return Program;
     case ProgramSource::SourceKind::Elementary:
@@ -231,4 +249,11 @@ std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName) {
         break;
     }
     return nullptr;
+}
+
+std::unique_ptr<Mpeg2Source> OpenProgramSource(std::unique_ptr<ByteInput> Input) {
+    auto Program = std::make_unique<ProgramSource>();
+    if (Program->Open(std::move(Input), QString()) != ProgramSource::SourceKind::Program)
+        return nullptr;
+    return Program;
 }

@@ -69,8 +69,12 @@ void Mpeg2Stream::Close() {
 }
 
 Mpeg2Stream::OpenResult Mpeg2Stream::Open(const QString& FileName) {
+    return Open(OpenMPEG2Source(FileName));
+}
+
+Mpeg2Stream::OpenResult Mpeg2Stream::Open(std::unique_ptr<Mpeg2Source> Ready) {
     Close();
-    Source = OpenMPEG2Source(FileName);
+    Source = std::move(Ready);
     if (!Source || !OpenDecoder()) {
         Close();
         return OpenResult::NotOpened;

@@ -51,6 +51,8 @@ public:
     // of 0 x 0 when the video carries no readable sequence header) and the stream stands at
     // frame 0.
     OpenResult Open(const QString& FileName);
+    // The same for a source opened before (a DVD title's cells); null gives NotOpened.
+    OpenResult Open(std::unique_ptr<Mpeg2Source> Ready);
     void Close();
     bool IsOpen() const;
 

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/std_func.h"
 #include "source/d2v_project.h"
+#include "source/dvd_disc.h"
 #include "source/mpeg2_decoder.h"
 #include "source/picture_file.h"
 #include "source/video_duration.h"
@@ -77,6 +78,8 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
         Source.Seconds = ScanVideoDuration(Path).Seconds;
         break;
     case SourceKind::DvdTitle:
+        Source = ReadDvdSource(Path, Title);
+        break;
     case SourceKind::None:
         throw KadrelError(
             QStringLiteral("\"%1\" cannot be opened here").arg(QFileInfo(Path).fileName()));

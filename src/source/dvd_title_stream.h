@@ -1,0 +1,35 @@
+#pragma once
+
+// One DVD title as one program stream: its cells (angle 1) read one after another in the order
+// of its program chains, across the title set's VOB files, so that the decoder steps through
+// the title and goes to any of its frames as through one VOB. Where a cell starts its time
+// stamps afresh (a title joined from separate recordings), its stamps are moved on to follow
+// the cells before, so the title's frames count on without a jump.
+
+#include "source/mpeg2_source.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The title's stretches of sectors (one for a cell, one for each interleaved unit of an
+// interleaved cell) and how far each moves its time stamps. Exposed for the tests.
+struct DvdStretch {
+    int64_t First = 0;   // sector in the title set's VOB files
+    int64_t Sectors = 0; // how many
+    int64_t Shift = 0;   // added to its PTS and DTS, 1/90000 s
+};
+
+struct DvdTitle;
+class DvdVobs;
+
+// Lays out Title's stretches, reading the NAV packs of its cells from Vobs. Raises KadrelError
+// when the title's video is scrambled: the disc is encrypted.
+std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, DvdVobs& Vobs);
+
+// Opens title Title (0: the longest) of the DVD folder or image at Path. Raises KadrelError
+// with what DvdDisc raises, and for a title whose video is encrypted; null when the title
+// holds no MPEG-2 video.
+std::unique_ptr<Mpeg2Source> OpenDvdTitleSource(const QString& Path, int Title);
