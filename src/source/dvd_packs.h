@@ -13,8 +13,10 @@ constexpr int64_t PtsWrap = int64_t{1} << 33;
 
 // What a NAV pack tells of its VOBU.
 struct DvdNavPack {
-    uint32_t StartPtm = 0; // presentation time of the VOBU's first picture, 1/90000 s
-    uint32_t EndPtm = 0;   // and of the end of its last
+    // Presentation time of the VOBU's first picture and of the end of its last, 1/90000 s:
+    // the lower 32 bits of the time stamps.
+    uint32_t StartPtm = 0;
+    uint32_t EndPtm = 0;
     // Within an interleaved unit (angles, seamless branches): its last sector, and the first
     // sector of the next unit of the same path, both counted from this pack; 0 outside one.
     uint32_t UnitEnd = 0;

@@ -16,10 +16,6 @@ constexpr int ScrambleProbe = 16;
 // An interleaved unit's next-unit address where there is none.
 constexpr uint32_t NoNextUnit = 0x7FFFFFFF;
 
-int64_t Wrap33(int64_t Ticks) {
-    return ((Ticks % PtsWrap) + PtsWrap) % PtsWrap;
-}
-
 // Ticks rounded to whole fields of the frame rate: a cell's pictures start on a field.
 int64_t WholeFields(int64_t Ticks, const Fraction& Rate) {
     const double PerField = 90000.0 * double(Rate.den()) / (2.0 * double(Rate.num()));
@@ -29,25 +25,6 @@ int64_t WholeFields(int64_t Ticks, const Fraction& Rate) {
 bool ReadNav(DvdVobs& Vobs, int64_t Sector, DvdNavPack& Nav) {
     uint8_t Buffer[DvdSectorBytes];
     return Vobs.Read(Sector, 1, Buffer) && ReadNavPack(Buffer, Nav);
-}
-
-// The stretches of a cell: the whole cell, or, for an interleaved one, its units of this path,
-// each NAV pack that starts a unit telling where it ends and where the next one begins.
-void AddStretches(const DvdCell& Cell, DvdVobs& Vobs, int64_t Shift,
-                  std::vector<DvdStretch>& Stretches) {
-    int64_t At = Cell.First;
-    while (At <= Cell.Last) {
-        DvdNavPack Nav;
-        if (!Cell.Interleaved || !ReadNav(Vobs, At, Nav) || Nav.UnitEnd == 0) {
-            Stretches.push_back({At, Cell.Last - At + 1, Shift});
-            return;
-        }
-        const int64_t End = std::min<int64_t>(At + Nav.UnitEnd, Cell.Last);
-        Stretches.push_back({At, End - At + 1, Shift});
-        if (Nav.NextUnit <= Nav.UnitEnd || Nav.NextUnit >= NoNextUnit)
-            return;
-        At += Nav.NextUnit;
-    }
 }
 
 // An encrypted disc copied without being decrypted holds scrambled audio and video: refused
@@ -85,7 +62,10 @@ class TitleInput : public ByteInput {
 public:
     TitleInput(const QString& Path, int Number)
         : Disc(Path), Chosen(Disc.Title(Number)), Vobs(Disc, Chosen.TitleSet),
-          Stretches(LayOutTitle(Chosen, Vobs)) {
+          Stretches(LayOutTitle(Chosen, [this](int64_t Sector, DvdNavPack& Nav) {
+              return ReadNav(Vobs, Sector, Nav);
+          })) {
+        RefuseScrambled(Chosen, Stretches, Vobs);
         for (const DvdStretch& Stretch : Stretches) {
             Starts.push_back(Total);
             Total += Stretch.Sectors;
@@ -130,7 +110,7 @@ private:
         ChunkFirst = -1;
         if (!Vobs.Read(Stretch.First + Into, Count, Chunk.data()))
             return false;
-        if (Wrap33(Stretch.Shift) != 0)
+        if (Stretch.Shift % PtsWrap != 0)
             for (int K = 0; K < Count; ++K)
                 ShiftTimeStamps(Chunk.data() + size_t(K) * DvdSectorBytes, Stretch.Shift);
         ChunkFirst = Sector;
@@ -152,7 +132,27 @@ private:
 
 } // namespace
 
-std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, DvdVobs& Vobs) {
+std::vector<DvdStretch> CellStretches(const DvdCell& Cell, const DvdNavReader& ReadNav) {
+    // An interleaved cell's units of this path: each NAV pack that starts one tells where it
+    // ends and where the next one begins. Where that cannot be told, the rest is read whole.
+    std::vector<DvdStretch> Stretches;
+    int64_t At = Cell.First;
+    while (At <= Cell.Last) {
+        DvdNavPack Nav;
+        if (!Cell.Interleaved || !ReadNav(At, Nav) || Nav.UnitEnd == 0) {
+            Stretches.push_back({At, Cell.Last - At + 1, 0});
+            break;
+        }
+        const int64_t End = std::min<int64_t>(At + Nav.UnitEnd, Cell.Last);
+        Stretches.push_back({At, End - At + 1, 0});
+        if (Nav.NextUnit <= Nav.UnitEnd || Nav.NextUnit >= NoNextUnit)
+            break;
+        At += Nav.NextUnit;
+    }
+    return Stretches;
+}
+
+std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, const DvdNavReader& ReadNav) {
     // Cells whose stamps run on from one another form a run. Where a cell starts its stamps
     // afresh, the run before ends where the time of its last picture ends (or, without NAV
     // packs to tell, after the frames its cells play), and the new run is moved to start
@@ -168,12 +168,14 @@ std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, DvdVobs& Vobs) {
     for (size_t I = 0; I < Title.Cells.size(); ++I) {
         const DvdCell& Cell = Title.Cells[I];
         DvdNavPack First;
-        const bool HaveFirst = ReadNav(Vobs, Cell.First, First);
+        const bool HaveFirst = ReadNav(Cell.First, First);
         if (I == 0 || (Cell.Discontinuity && HaveFirst)) {
             if (I > 0) {
+                // NAV pack times are 32 bits, the stamps' lower ones: the difference wraps
+                // there.
                 const int64_t Length =
                     RunStamped && HaveLast
-                        ? Wrap33(int64_t{Last.EndPtm} - RunFirst)
+                        ? int64_t{uint32_t(Last.EndPtm - uint32_t(RunFirst))}
                         : RunFrames * 90000 * Title.FrameRate.den() / Title.FrameRate.num();
                 RunStart += WholeFields(Length, Title.FrameRate);
             } else {
@@ -184,11 +186,13 @@ std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, DvdVobs& Vobs) {
             RunFrames = 0;
             Shift = RunStart - RunFirst;
         }
-        AddStretches(Cell, Vobs, Shift, Stretches);
+        for (DvdStretch Stretch : CellStretches(Cell, ReadNav)) {
+            Stretch.Shift = Shift;
+            Stretches.push_back(Stretch);
+        }
         RunFrames += Cell.Frames;
-        HaveLast = ReadNav(Vobs, Cell.LastVobu, Last);
+        HaveLast = ReadNav(Cell.LastVobu, Last);
     }
-    RefuseScrambled(Title, Stretches, Vobs);
     return Stretches;
 }
 

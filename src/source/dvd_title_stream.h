@@ -6,11 +6,13 @@
 // stamps afresh (a title joined from separate recordings), its stamps are moved on to follow
 // the cells before, so the title's frames count on without a jump.
 
+#include "source/dvd_packs.h"
 #include "source/mpeg2_source.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,12 +24,18 @@ struct DvdStretch {
     int64_t Shift = 0;   // added to its PTS and DTS, 1/90000 s
 };
 
+struct DvdCell;
 struct DvdTitle;
-class DvdVobs;
 
-// Lays out Title's stretches, reading the NAV packs of its cells from Vobs. Raises KadrelError
-// when the title's video is scrambled: the disc is encrypted.
-std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, DvdVobs& Vobs);
+// Reads the NAV pack at a sector of the title set's VOBs; false where there is none.
+using DvdNavReader = std::function<bool(int64_t Sector, DvdNavPack& Nav)>;
+
+// The stretches that play Cell: the whole cell, or the interleaved units of its own path.
+std::vector<DvdStretch> CellStretches(const DvdCell& Cell, const DvdNavReader& ReadNav);
+
+// The stretches that play Title, in order, with the shifts that make its time stamps run on
+// where a cell starts them afresh.
+std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, const DvdNavReader& ReadNav);
 
 // Opens title Title (0: the longest) of the DVD folder or image at Path. Raises KadrelError
 // with what DvdDisc raises, and for a title whose video is encrypted; null when the title

@@ -200,8 +200,9 @@ public:
             return;
         }
         AVFormatContext* Raw = nullptr;
-        Check(avformat_alloc_output_context2(&Raw, nullptr, "vob", nullptr),
-              "no VOB muxer in libavformat");
+        const char* Muxer = Spec.Container == TTestContainer::Dvd ? "dvd" : "vob";
+        Check(avformat_alloc_output_context2(&Raw, nullptr, Muxer, nullptr),
+              std::string("no ") + Muxer + " muxer in libavformat");
         Output.reset(Raw);
         // A DVD's multiplex rate: the muxer plans its buffers with it, and the sum of the
         // codecs' nominal rates it would guess under a constant quantiser is far too low.

@@ -16,7 +16,9 @@
 enum class TTestFrameRate { Fps25, Fps29_97, Fps23_976, Fps50, Fps59_94 };
 enum class TTestAspect { Ratio4x3, Ratio16x9 };
 enum class TTestGop { Closed, Open };
-enum class TTestContainer { Program, Elementary };
+// Program: a VOB as libavformat's VOB muxer writes it. Dvd: a program stream with the NAV pack
+// placeholders of every VOBU that DVD authoring (dvdauthor) fills in. Elementary: bare video.
+enum class TTestContainer { Program, Dvd, Elementary };
 // The colour matrix the sequence display extension signals (Unspecified: no extension).
 enum class TTestMatrix { Unspecified, Bt709, Fcc, Smpte240m };
 
