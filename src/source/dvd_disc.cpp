@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/std_func.h"
+#include "source/dvd_guard.h"
 #include "source/input_kind.h"
 
 #include <QDir>
@@ -17,10 +18,6 @@
 #include <memory>
 
 namespace {
-
-// libdvdread's messages about a disc it cannot read are no news to the user, who gets ours.
-void QuietLog(void*, dvd_logger_level_t, const char*, va_list) {}
-const dvd_logger_cb Quiet{QuietLog};
 
 struct IfoCloser {
     void operator()(ifo_handle_t* Ifo) const { ifoClose(Ifo); }
@@ -163,7 +160,9 @@ DvdDisc::DvdDisc(const QString& Path, const DvdProgress& Progress) : Given(Path)
         if (!Image)
             VideoTs = Root;
     }
-    Reader.reset(DVDOpen2(nullptr, &Quiet, QFile::encodeName(Root).constData()));
+    const QByteArray Native = QFile::encodeName(Root);
+    ProveDvdReadable(Path, Native, Image, Progress);
+    Reader.reset(OpenDvdReader(Native));
     const Ifo Table(Reader ? ifoOpen(Reader.get(), 0) : nullptr);
     if (!Table || !Table->vmgi_mat)
         throw KadrelError(

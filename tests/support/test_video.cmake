@@ -1,13 +1,15 @@
-#kadrel_test_video : the MPEG - 2 test - video generator(a frame code in every picture), DVDs
-#authored from its streams, DGIndex project files and damaged copies.A library of its own,         \
-    included by tests / support and by
-#bench /, so the benchmark can use it without the test main.
-if (NOT TARGET kadrel_test_video)
-add_library(kadrel_test_video STATIC ${CMAKE_CURRENT_LIST_DIR} /
-            test_video.h ${CMAKE_CURRENT_LIST_DIR} / test_video.cpp ${CMAKE_CURRENT_LIST_DIR} /
-            frame_code.h ${CMAKE_CURRENT_LIST_DIR} / frame_code.cpp ${CMAKE_CURRENT_LIST_DIR} /
-            test_files.cpp ${CMAKE_CURRENT_LIST_DIR} / test_dvd.h ${CMAKE_CURRENT_LIST_DIR} /
-            test_dvd.cpp)
-    target_include_directories(kadrel_test_video PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-        target_link_libraries(kadrel_test_video PUBLIC Qt6::Core Qt6::Gui PRIVATE PkgConfig::FFMPEG)
-            endif()
+# kadrel_test_video: the MPEG-2 test-video generator (a frame code in every picture), DVDs
+# authored from its streams, DGIndex project files and damaged copies. A library of its own,
+# included by tests/support and by bench/, so the benchmark can use it without the test main.
+if(NOT TARGET kadrel_test_video)
+  add_library(kadrel_test_video STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/test_video.h
+    ${CMAKE_CURRENT_LIST_DIR}/test_video.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame_code.h
+    ${CMAKE_CURRENT_LIST_DIR}/frame_code.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_dvd.h
+    ${CMAKE_CURRENT_LIST_DIR}/test_dvd.cpp)
+  target_include_directories(kadrel_test_video PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(kadrel_test_video PUBLIC Qt6::Core Qt6::Gui PRIVATE PkgConfig::FFMPEG)
+endif()
