@@ -2,6 +2,7 @@
 
 #include "core/app_paths.h"
 #include "core/errors.h"
+#include "core/file_commit.h"
 #include "core/ini_text.h"
 #include "core/std_func.h"
 
@@ -119,7 +120,9 @@ void WriteKey(const QString& Section, const QString& Key, const QString& Value) 
     // once it is complete, so a failure never leaves a half-written or lost file.
     QSaveFile Out(Path);
     Out.setDirectWriteFallback(false);
-    if (!Out.open(QIODevice::WriteOnly) || Out.write(New) != New.size() || !Out.commit())
+    if (!Out.open(QIODevice::WriteOnly))
+        throw Refused;
+    if (!WriteAndCommit(Out, New).isEmpty())
         throw Refused;
     const std::optional<Stamp> Now = StampOf(Path);
     Cache() = Now ? Cached{Path, *Now, New, true} : Cached{};

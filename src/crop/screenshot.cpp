@@ -1,7 +1,9 @@
 #include "crop/screenshot.h"
 
 #include "core/errors.h"
+#include "core/file_commit.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -15,20 +17,20 @@ namespace {
 // 8 bits (the tests check both headers). Any other picture is converted to
 // 24-bit RGB first, so neither writer switches to a palette, 32 bits or alpha.
 void SavePicture(const QImage& Picture, const QString& FileName, const char* Format) {
+    // Encoded in memory first: the file then takes one write, whose failure
+    // (a full disk) the system names.
+    QBuffer Encoded;
+    Encoded.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Encoded, Format);
+    if (!Writer.write(Picture.convertToFormat(QImage::Format_RGB888)))
+        throw EInOutError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, Writer.errorString()));
     QSaveFile File(FileName);
     if (!File.open(QIODevice::WriteOnly))
         throw EInOutError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
-    QImageWriter Writer(&File, Format);
-    if (!Writer.write(Picture.convertToFormat(QImage::Format_RGB888))) {
-        // The file's own error (a full disk) says more than the writer's.
-        const QString Reason =
-            File.error() != QFileDevice::NoError ? File.errorString() : Writer.errorString();
+    if (const QString Reason = WriteAndCommit(File, Encoded.data()); !Reason.isEmpty())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, Reason));
-    }
-    if (!File.commit())
-        throw EInOutError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, File.errorString()));
 }
 
 } // namespace

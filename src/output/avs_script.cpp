@@ -1,6 +1,7 @@
 #include "output/avs_script.h"
 
 #include "core/errors.h"
+#include "core/file_commit.h"
 #include "core/std_func.h"
 
 #include <QDir>
@@ -114,9 +115,8 @@ void WriteScript(const QString& FileName, const QString& Text) {
     QSaveFile File(FileName);
     if (!File.open(QIODevice::WriteOnly))
         throw Failed(File.errorString());
-    const QByteArray Bytes = Text.toUtf8();
-    if (File.write(Bytes) != Bytes.size() || !File.commit())
-        throw Failed(File.errorString());
+    if (const QString Reason = WriteAndCommit(File, Text.toUtf8()); !Reason.isEmpty())
+        throw Failed(Reason);
 }
 
 QString EnterFolderOf(const QString& Path) {
