@@ -20,15 +20,16 @@ namespace Ui {
 class TKadrel_Crop;
 }
 
-// The crop window: opens a DGIndex project, a VOB/MPEG-2 file or a
-// screenshot, shows its picture with the crop margins in red, steps through
+// The crop window: opens a DGIndex project, a VOB/MPEG-2 file, a DVD title
+// or a screenshot, shows its picture with the crop margins in red, steps through
 // the video and turns the source's size, aspect and margins into the target
 // aspect ratio that Ok hands to the main window. Its state lives in its
 // controls, the source picture Grab and the decoder. The class is spread
 // over a file per concern: crop_window.cpp (the window, its menus and keys),
 // crop_window_panel.cpp (geometry and source aspect), crop_window_display.cpp
 // (picture and zoom), crop_window_source.cpp (opening and closing sources),
-// crop_window_navigation.cpp (frames) and crop_window_popup.cpp (Autocrop and
+// crop_window_navigation.cpp (frames), crop_window_dvd.cpp (DVD folders,
+// images and their titles) and crop_window_popup.cpp (Autocrop and
 // screenshots).
 class TKadrel_Crop : public QDialog {
     Q_OBJECT
@@ -40,8 +41,9 @@ public:
     // OpenSelectedSource then opens by the filter chosen.
     bool ExecuteOpenDialog();
     void OpenSelectedSource();
-    // Opens FileName as Kind (DetectSourceKind tells it by content).
-    void OpenSource(const QString& FileName, SourceKind Kind);
+    // Opens FileName as Kind (DetectSourceKind tells it by content); Title
+    // picks a DVD's title, 0 its longest.
+    void OpenSource(const QString& FileName, SourceKind Kind, int Title = 0);
 
     // What the preview and the outputs take: the source as opened (its
     // picture size that of the picture on show) with the crop margins as
@@ -110,6 +112,12 @@ private:
     void bResetClick();
     void EnableNavigation();
     void DisableNavigation();
+
+    // DVD folders, images and their titles (crop_window_dvd.cpp).
+    void bOpenDvdClick();
+    void OpenDvd(const QString& Path, int Title);
+    void ShowTitleChoice();
+    void cTitleSelect(int Index);
 
     // Frames (crop_window_navigation.cpp).
     void ShowNextFrame();

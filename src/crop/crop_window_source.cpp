@@ -16,13 +16,13 @@
 #include <QFileInfo>
 #include <QMenu>
 
-// Opening and closing sources: DGIndex projects, VOB and MPEG-2 files and
-// still pictures.
+// Opening and closing sources: DGIndex projects, VOB and MPEG-2 files, DVD
+// titles (crop_window_dvd.cpp) and still pictures.
 
 namespace {
 
 // The open dialog's filters; the one chosen decides how the file opens.
-enum SourceFilter { ProjectFilter = 1, VobFilter, MpegFilter, ScreenshotFilter };
+enum SourceFilter { ProjectFilter = 1, VobFilter, MpegFilter, ScreenshotFilter, DvdFilter };
 
 } // namespace
 
@@ -32,7 +32,8 @@ bool TKadrel_Crop::ExecuteOpenDialog() {
     Request.Filters = {QStringLiteral("DGIndex project files (*.d2v)"),
                        QStringLiteral("Video object files (*.vob)"),
                        QStringLiteral("MPEG2 files (*.mpg *.mpeg)"),
-                       QStringLiteral("Screenshots (*.png *.bmp)")};
+                       QStringLiteral("Screenshots (*.png *.bmp)"),
+                       QStringLiteral("DVD folders and images (*.iso *.img *.ifo)")};
     Request.FilterIndex = OpenFilterIndex;
     Request.FileName = OpenFileName;
     const FileDialogResult Result = desktop().openFileDialog(this, Request);
@@ -58,6 +59,8 @@ SourceKind KindOfFilter(int FilterIndex, const QString& FileName) {
         return SourceKind::Project;
     case ScreenshotFilter:
         return SourceKind::Picture;
+    case DvdFilter:
+        return SourceKind::DvdTitle;
     }
     try {
         const SourceKind Kind = DetectSourceKind(FileName);
@@ -76,12 +79,15 @@ void TKadrel_Crop::OpenSelectedSource() {
 }
 
 // Whatever happens below, a failed open leaves no project loaded.
-void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind) {
+void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, int Title) {
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
     switch (Kind) {
     case SourceKind::Project:
         OpenProject(FileName);
+        break;
+    case SourceKind::DvdTitle:
+        OpenDvd(FileName, Title);
         break;
     case SourceKind::Picture:
         LoadScreenshot(FileName);
@@ -102,6 +108,7 @@ void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind) {
     }
     }
     ResetCropValues();
+    ShowTitleChoice();
 }
 
 void TKadrel_Crop::OpenProject(const QString& FileName) {
@@ -182,6 +189,7 @@ void TKadrel_Crop::CloseSource() {
     else
         ClosePicture();
     Source = SourceInfo();
+    ShowTitleChoice();
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
 }

@@ -1,18 +1,51 @@
 #include "platform/desktop.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QUrl>
 
 namespace {
+
+// Half a second passes before a progress dialog shows: shorter operations show none.
+constexpr qint64 ProgressDelay = 500;
+
+class DialogProgress final : public ProgressReport {
+public:
+    DialogProgress(QWidget* Parent, const QString& Label)
+        : Dialog(Label, QStringLiteral("Cancel"), 0, 0, Parent) {
+        Dialog.setWindowModality(Qt::WindowModal);
+        Dialog.setMinimumDuration(INT_MAX); // shown by step, not by its own timer
+        Dialog.setAutoReset(false);
+        Dialog.setAutoClose(false);
+        Started.start();
+    }
+
+    void step(int Done, int Total) override {
+        if (Dialog.isHidden() && Started.elapsed() >= ProgressDelay)
+            Dialog.show();
+        if (Dialog.maximum() != Total)
+            Dialog.setRange(0, Total);
+        Dialog.setValue(Done);
+        QCoreApplication::processEvents();
+        if (Dialog.wasCanceled())
+            throw EAbort();
+    }
+
+private:
+    QProgressDialog Dialog;
+    QElapsedTimer Started;
+};
 
 // The shipped program's desktop: real boxes, dialogs and menus.
 class WidgetDesktop final : public Desktop {
@@ -55,6 +88,19 @@ public:
 
     FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) override {
         return run(Parent, Request, QFileDialog::AcceptSave);
+    }
+
+    QString chooseFolder(QWidget* Parent, const QString& Title, const QString& Start) override {
+        QFileDialog Dialog(Parent, Title, Start);
+        Dialog.setFileMode(QFileDialog::Directory);
+        Dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+            return {};
+        return Dialog.selectedFiles().constFirst();
+    }
+
+    std::unique_ptr<ProgressReport> startProgress(QWidget* Parent, const QString& Label) override {
+        return std::make_unique<DialogProgress>(Parent, Label);
     }
 
     DocumentOpening openDocument(const QString& Path) override {

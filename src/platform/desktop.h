@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <exception>
+#include <memory>
 
 class QDialog;
 class QMenu;
@@ -41,6 +42,16 @@ struct DocumentOpening {
     bool NoApplication = false; // no program is registered for the file's type
 };
 
+// A long operation's progress. Once it has taken half a second it shows in a dialog whose
+// Cancel stops the operation.
+class ProgressReport {
+public:
+    virtual ~ProgressReport() = default;
+    // Done of Total steps; Total 0 when the length is not known. Raises EAbort once the user
+    // has cancelled.
+    virtual void step(int Done, int Total) = 0;
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -55,6 +66,11 @@ public:
     virtual void popupMenu(QMenu& Menu, const QPoint& GlobalPos) = 0;
     virtual FileDialogResult openFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
     virtual FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
+    // Lets the user choose an existing folder, starting in Start; empty when cancelled.
+    virtual QString chooseFolder(QWidget* Parent, const QString& Title, const QString& Start) = 0;
+    // Reports the progress of an operation that may take long, under Label.
+    virtual std::unique_ptr<ProgressReport> startProgress(QWidget* Parent,
+                                                          const QString& Label) = 0;
     // Opens a document with the program the desktop associates with it.
     virtual DocumentOpening openDocument(const QString& Path) = 0;
 };

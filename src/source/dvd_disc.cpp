@@ -339,28 +339,3 @@ QString DescribeTitle(const TitleInfo& Title) {
         Text += QStringLiteral(", %1 angles").arg(Title.Angles);
     return Text;
 }
-
-SourceInfo ReadDvdSource(const QString& Path, int Title, const DvdProgress& Progress,
-                         QStringList* LeftOut) {
-    const DvdDisc Disc(Path, Progress);
-    const DvdTitle& Chosen = Disc.Title(Title);
-    SourceInfo Source;
-    Source.Kind = SourceKind::DvdTitle;
-    Source.Path = Path;
-    Source.Title = Chosen.Info.Number;
-    for (const DvdTitle& Each : Disc.Titles()) {
-        if (Each.Problem.isEmpty())
-            Source.Titles.append(Each.Info);
-        else if (LeftOut)
-            *LeftOut << Each.Problem;
-    }
-    Source.Files = Disc.Files(Chosen);
-    Source.Width = Chosen.Width;
-    Source.Height = Chosen.Height;
-    Source.DisplayAspect = Chosen.DisplayAspect;
-    Source.SampleAspect = SampleAspectOf(Chosen.DisplayAspect, Chosen.Width, Chosen.Height);
-    Source.FrameRate = Chosen.FrameRate;
-    Source.Seconds = Chosen.Info.Seconds;
-    Source.Frames = Chosen.Info.Frames;
-    return Source;
-}

@@ -111,10 +111,3 @@ private:
 
 // "Title 3 — 1:52:10, 28 chapters", and the angles where there are more than one.
 QString DescribeTitle(const TitleInfo& Title);
-
-// The source as a disc title opens: Kind, Path, the title chosen (the longest for 0), Titles
-// (those that can be played), Files, the picture as the title set describes it and the running
-// time. LeftOut, where given, gets why the titles that cannot be played are left out. Raises
-// what DvdDisc and its Title raise.
-SourceInfo ReadDvdSource(const QString& Path, int Title, const DvdProgress& Progress = {},
-                         QStringList* LeftOut = nullptr);

@@ -22,9 +22,11 @@ int64_t WholeFields(int64_t Ticks, const Fraction& Rate) {
     return RoundHalfEven(double(RoundHalfEven(double(Ticks) / PerField)) * PerField);
 }
 
-bool ReadNav(DvdVobs& Vobs, int64_t Sector, DvdNavPack& Nav) {
-    uint8_t Buffer[DvdSectorBytes];
-    return Vobs.Read(Sector, 1, Buffer) && ReadNavPack(Buffer, Nav);
+DvdNavReader NavReader(DvdVobs& Vobs) {
+    return [&Vobs](int64_t Sector, DvdNavPack& Nav) {
+        uint8_t Buffer[DvdSectorBytes];
+        return Vobs.Read(Sector, 1, Buffer) && ReadNavPack(Buffer, Nav);
+    };
 }
 
 // An encrypted disc copied without being decrypted holds scrambled audio and video: refused
@@ -62,9 +64,7 @@ class TitleInput : public ByteInput {
 public:
     TitleInput(const QString& Path, int Number)
         : Disc(Path), Chosen(Disc.Title(Number)), Vobs(Disc, Chosen.TitleSet),
-          Stretches(LayOutTitle(Chosen, [this](int64_t Sector, DvdNavPack& Nav) {
-              return ReadNav(Vobs, Sector, Nav);
-          })) {
+          Stretches(LayOutTitle(Chosen, NavReader(Vobs))) {
         RefuseScrambled(Chosen, Stretches, Vobs);
         for (const DvdStretch& Stretch : Stretches) {
             Starts.push_back(Total);
@@ -198,4 +198,31 @@ std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, const DvdNavReader& R
 
 std::unique_ptr<Mpeg2Source> OpenDvdTitleSource(const QString& Path, int Title) {
     return OpenProgramSource(std::make_unique<TitleInput>(Path, Title));
+}
+
+SourceInfo ReadDvdSource(const QString& Path, int Title, const DvdProgress& Progress,
+                         QStringList* LeftOut) {
+    const DvdDisc Disc(Path, Progress);
+    const DvdTitle& Chosen = Disc.Title(Title);
+    DvdVobs Vobs(Disc, Chosen.TitleSet);
+    RefuseScrambled(Chosen, LayOutTitle(Chosen, NavReader(Vobs)), Vobs);
+    SourceInfo Source;
+    Source.Kind = SourceKind::DvdTitle;
+    Source.Path = Path;
+    Source.Title = Chosen.Info.Number;
+    for (const DvdTitle& Each : Disc.Titles()) {
+        if (Each.Problem.isEmpty())
+            Source.Titles.append(Each.Info);
+        else if (LeftOut)
+            *LeftOut << Each.Problem;
+    }
+    Source.Files = Disc.Files(Chosen);
+    Source.Width = Chosen.Width;
+    Source.Height = Chosen.Height;
+    Source.DisplayAspect = Chosen.DisplayAspect;
+    Source.SampleAspect = SampleAspectOf(Chosen.DisplayAspect, Chosen.Width, Chosen.Height);
+    Source.FrameRate = Chosen.FrameRate;
+    Source.Seconds = Chosen.Info.Seconds;
+    Source.Frames = Chosen.Info.Frames;
+    return Source;
 }

@@ -6,10 +6,13 @@
 // stamps afresh (a title joined from separate recordings), its stamps are moved on to follow
 // the cells before, so the title's frames count on without a jump.
 
+#include "core/source_info.h"
+#include "source/dvd_disc.h"
 #include "source/dvd_packs.h"
 #include "source/mpeg2_source.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -24,9 +27,6 @@ struct DvdStretch {
     int64_t Shift = 0;   // added to its PTS and DTS, 1/90000 s
 };
 
-struct DvdCell;
-struct DvdTitle;
-
 // Reads the NAV pack at a sector of the title set's VOBs; false where there is none.
 using DvdNavReader = std::function<bool(int64_t Sector, DvdNavPack& Nav)>;
 
@@ -36,6 +36,13 @@ std::vector<DvdStretch> CellStretches(const DvdCell& Cell, const DvdNavReader& R
 // The stretches that play Title, in order, with the shifts that make its time stamps run on
 // where a cell starts them afresh.
 std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, const DvdNavReader& ReadNav);
+
+// The source as a disc title opens: Kind, Path, the title chosen (the longest for 0), Titles
+// (those that can be played), Files, the picture as the title set describes it and the running
+// time. LeftOut, where given, gets why the titles that cannot be played are left out. Raises
+// what DvdDisc and its Title raise, and for a title whose video is encrypted.
+SourceInfo ReadDvdSource(const QString& Path, int Title, const DvdProgress& Progress = {},
+                         QStringList* LeftOut = nullptr);
 
 // Opens title Title (0: the longest) of the DVD folder or image at Path. Raises KadrelError
 // with what DvdDisc raises, and for a title whose video is encrypted; null when the title

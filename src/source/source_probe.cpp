@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/std_func.h"
 #include "source/d2v_project.h"
-#include "source/dvd_disc.h"
+#include "source/dvd_title_stream.h"
 #include "source/mpeg2_decoder.h"
 #include "source/picture_file.h"
 #include "source/video_duration.h"

@@ -264,13 +264,15 @@ TEST_F(SourceTest, AFailedOpenLeavesNoProjectAndTheVideoUsable) {
     EXPECT_EQ(Scripted.Errors.size(), Errors);
 }
 
-TEST_F(SourceTest, TheOpenDialogOffersTheFourFiltersAndRemembersTheChoice) {
+// The four original filters keep their places; DVDs come after them.
+TEST_F(SourceTest, TheOpenDialogOffersItsFiltersAndRemembersTheChoice) {
     Open(Files.filePath(QStringLiteral("missing.d2v")), MpegFilter);
     QTest::keyClick(Kadrel_Crop, Qt::Key_O, Qt::ControlModifier); // cancelled
     ASSERT_EQ(Scripted.FileDialogRequests.size(), 2u);
     EXPECT_EQ(Scripted.FileDialogRequests[0].Filters,
               (QStringList{"DGIndex project files (*.d2v)", "Video object files (*.vob)",
-                           "MPEG2 files (*.mpg *.mpeg)", "Screenshots (*.png *.bmp)"}));
+                           "MPEG2 files (*.mpg *.mpeg)", "Screenshots (*.png *.bmp)",
+                           "DVD folders and images (*.iso *.img *.ifo)"}));
     EXPECT_EQ(Scripted.FileDialogRequests[1].FilterIndex, int(MpegFilter));
 }
 

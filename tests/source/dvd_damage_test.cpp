@@ -1,4 +1,5 @@
 #include "source/dvd_disc.h"
+#include "source/dvd_title_stream.h"
 
 #include "core/errors.h"
 #include "source/input_kind.h"

@@ -128,31 +128,10 @@ TEST(DvdTitle, ReadsAcrossVobFilesOfFolderAndImage) {
     }
 }
 
-// Sets the scrambling bits of every audio and video packet of a VOB file and garbles its
-// payload, as a copy of an encrypted disc made without decrypting it holds.
-void Scramble(const QString& Vob) {
-    QFile File(Vob);
-    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
-    QByteArray Bytes = File.readAll();
-    auto* Data = reinterpret_cast<uint8_t*>(Bytes.data());
-    for (qsizetype Pack = 0; Pack + DvdSectorBytes <= Bytes.size(); Pack += DvdSectorBytes) {
-        uint8_t* P = Data + Pack;
-        const int Packet = 14 + (P[13] & 7);
-        const uint8_t Id = P[Packet + 3];
-        if (P[3] != 0xBA || !(Id == 0xBD || (Id >= 0xC0 && Id <= 0xEF)))
-            continue;
-        P[Packet + 6] |= 0x10;
-        for (int At = Packet + 9 + P[Packet + 8]; At < DvdSectorBytes; ++At)
-            P[At] ^= 0x5A;
-    }
-    ASSERT_TRUE(File.seek(0));
-    ASSERT_EQ(File.write(Bytes), Bytes.size());
-}
-
 TEST(DvdTitle, AnEncryptedTitleSaysSoAndOpensNothing) {
     QTemporaryDir Dir;
     const QString VideoTs = TestDisc::Standard().CopyTo(Dir.path());
-    Scramble(VideoTs + QStringLiteral("/VTS_01_1.VOB"));
+    ScrambleVob(VideoTs + QStringLiteral("/VTS_01_1.VOB"));
     for (const int Title : {0, 1, 2}) {
         try {
             ProbeSource(Dir.path(), SourceKind::DvdTitle, Title);

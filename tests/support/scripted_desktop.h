@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // A desktop for tests: records beeps, boxes and menus, and answers modal
@@ -40,6 +41,14 @@ public:
     std::vector<FileDialogRequest> FileDialogRequests;
     std::deque<MessageAnswer> MessageAnswers;
     DocumentOpening OpenDocumentAnswer{true, {}, false};
+    // Answers of the folder dialog in turn (none left: cancelled), and the starts it was given.
+    std::deque<QString> FolderAnswers;
+    QStringList FolderRequests;
+    // The labels of the operations that reported progress, the steps they reported, and the
+    // step (counted over all, from 1) at which the user cancels; 0: never.
+    QStringList ProgressLabels;
+    int ProgressSteps = 0;
+    int CancelAtStep = 0;
 
     void beep() override { ++Beeps; }
     void showError(const QString& Text) override { Errors << Text; }
@@ -81,12 +90,33 @@ public:
         FileDialogRequests.push_back(Request);
         return nextFile();
     }
+    QString chooseFolder(QWidget*, const QString&, const QString& Start) override {
+        FolderRequests << Start;
+        if (FolderAnswers.empty())
+            return {};
+        const QString Answer = FolderAnswers.front();
+        FolderAnswers.pop_front();
+        return Answer;
+    }
+    std::unique_ptr<ProgressReport> startProgress(QWidget*, const QString& Label) override {
+        ProgressLabels << Label;
+        return std::make_unique<Steps>(*this);
+    }
     DocumentOpening openDocument(const QString& Path) override {
         OpenedDocuments << Path;
         return OpenDocumentAnswer;
     }
 
 private:
+    struct Steps : ProgressReport {
+        explicit Steps(ScriptedDesktop& Owner) : Owner(Owner) {}
+        void step(int, int) override {
+            if (++Owner.ProgressSteps == Owner.CancelAtStep)
+                throw EAbort();
+        }
+        ScriptedDesktop& Owner;
+    };
+
     FileDialogResult nextFile() {
         if (FileDialogAnswers.empty())
             return {};

@@ -98,6 +98,26 @@ void SplitTitleSetVob(const QString& VideoTs, int TitleSet, qint64 FirstSectors)
         Fail("cannot cut " + First.fileName());
 }
 
+void ScrambleVob(const QString& Vob) {
+    QFile File(Vob);
+    if (!File.open(QIODevice::ReadWrite))
+        Fail("cannot open " + Vob);
+    QByteArray Bytes = File.readAll();
+    auto* Data = reinterpret_cast<uint8_t*>(Bytes.data());
+    for (qsizetype Pack = 0; Pack + 2048 <= Bytes.size(); Pack += 2048) {
+        uint8_t* P = Data + Pack;
+        const int Packet = 14 + (P[13] & 7);
+        const uint8_t Id = P[Packet + 3];
+        if (P[3] != 0xBA || !(Id == 0xBD || (Id >= 0xC0 && Id <= 0xEF)))
+            continue;
+        P[Packet + 6] |= 0x10; // PES_scrambling_control 01
+        for (int At = Packet + 9 + P[Packet + 8]; At < 2048; ++At)
+            P[At] ^= 0x5A;
+    }
+    if (!File.seek(0) || File.write(Bytes) != Bytes.size())
+        Fail("cannot write " + Vob);
+}
+
 TTestDvdSpec StandardTestDvd() {
     const auto Piece = [](int Frames, const char* Chapters, int Bars = 0) {
         TTestDvdPiece Made;

@@ -50,6 +50,10 @@ void WriteTestDvdImage(const QString& Folder, const QString& ImageFile);
 // sectors: the 1 GB parts of a real disc, made small.
 void SplitTitleSetVob(const QString& VideoTs, int TitleSet, qint64 FirstSectors);
 
+// Sets the scrambling bits of every audio and video packet of a VOB file and garbles their
+// payload, as a copy of an encrypted disc made without decrypting it holds.
+void ScrambleVob(const QString& Vob);
+
 // The disc most DVD tests read:
 //   title set 1, PAL 16:9: title 1 (the longest, 5 s): a piece of 75 frames with chapters at
 //     0 and 1 s, then a letterboxed piece of 50 frames (its own chapter): three chapters,

@@ -9,7 +9,8 @@ if(NOT TARGET kadrel_test_video)
     ${CMAKE_CURRENT_LIST_DIR}/frame_code.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_dvd.h
-    ${CMAKE_CURRENT_LIST_DIR}/test_dvd.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/test_dvd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dvd_test_disc.h)
   target_include_directories(kadrel_test_video PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(kadrel_test_video PUBLIC Qt6::Core Qt6::Gui PRIVATE PkgConfig::FFMPEG)
 endif()
