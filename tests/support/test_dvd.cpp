@@ -32,8 +32,8 @@ QByteArray Run(const QString& Program, const QStringList& Arguments,
 
 TTestVideoSpec TestDvdPieceSpec(const TTestDvdTitleSet& Set, const TTestDvdPiece& Piece) {
     TTestVideoSpec Spec;
-    Spec.Width = 720;
-    Spec.Height = Set.Pal ? 576 : 480;
+    Spec.Width = Set.Small ? 352 : 720;
+    Spec.Height = (Set.Pal ? 576 : 480) / (Set.Small ? 2 : 1);
     Spec.FrameRate = Set.Pal ? TTestFrameRate::Fps25 : TTestFrameRate::Fps29_97;
     Spec.Aspect = Set.Wide ? TTestAspect::Ratio16x9 : TTestAspect::Ratio4x3;
     Spec.Frames = Piece.Frames;
