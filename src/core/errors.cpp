@@ -12,8 +12,6 @@ EZeroDivide::EZeroDivide() : KadrelError(QStringLiteral("Floating point division
 
 EInvalidOp::EInvalidOp() : KadrelError(QStringLiteral("Invalid floating point operation")) {}
 
-EAbort::EAbort() : KadrelError(QStringLiteral("Operation aborted")) {}
-
 double Divide(double Dividend, double Divisor) {
     if (Divisor == 0.0) {
         if (Dividend == 0.0 || std::isnan(Dividend))

@@ -39,12 +39,5 @@ public:
     using KadrelError::KadrelError;
 };
 
-// The user stopped an operation (Cancel in a progress dialog): the handler ends quietly, and
-// what was done before stays done.
-class EAbort : public KadrelError {
-public:
-    EAbort();
-};
-
 // Floating-point division that raises instead of yielding an infinity or NaN.
 double Divide(double Dividend, double Divisor);

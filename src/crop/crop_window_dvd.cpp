@@ -34,11 +34,10 @@ void TKadrel_Crop::bOpenDvdClick() {
 // The disc is read, and a title that cannot be played refused, before
 // anything in the window changes.
 void TKadrel_Crop::OpenDvd(const QString& Path, int Title) {
-    const std::unique_ptr<ProgressReport> Progress =
-        desktop().startProgress(this, QStringLiteral("Reading the DVD..."));
     QStringList LeftOut;
-    const SourceInfo Disc = ReadDvdSource(
-        Path, Title, [&Progress](int Done, int Total) { Progress->step(Done, Total); }, &LeftOut);
+    const SourceInfo Disc =
+        ReadDvdSource(Path, Title, ProgressFor(this, QStringLiteral("Reading the DVD...")),
+                      &LeftOut);
     OpenVideo(Disc);
     Main.SetDuration(int(RoundHalfEven(Disc.Seconds)));
     CountFrames(Source);

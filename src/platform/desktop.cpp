@@ -25,21 +25,25 @@ public:
     DialogProgress(QWidget* Parent, const QString& Label)
         : Dialog(Label, QStringLiteral("Cancel"), 0, 0, Parent) {
         Dialog.setWindowModality(Qt::WindowModal);
-        Dialog.setMinimumDuration(INT_MAX); // shown by step, not by its own timer
+        // Shown by step once half a second has passed, also while the length is not known,
+        // where the dialog's own timer would start again at every step.
+        Dialog.setMinimumDuration(INT_MAX);
         Dialog.setAutoReset(false);
         Dialog.setAutoClose(false);
         Started.start();
     }
 
-    void step(int Done, int Total) override {
+    bool step(long long Done, long long Total) override {
         if (Dialog.isHidden() && Started.elapsed() >= ProgressDelay)
             Dialog.show();
-        if (Dialog.maximum() != Total)
-            Dialog.setRange(0, Total);
-        Dialog.setValue(Done);
+        // The dialog counts in int: large totals go in thousandths.
+        const bool Scaled = Total > 1000000;
+        const int Maximum = int(Scaled ? 1000 : Total);
+        if (Dialog.maximum() != Maximum)
+            Dialog.setRange(0, Maximum);
+        Dialog.setValue(int(Scaled ? Done * 1000 / Total : Done));
         QCoreApplication::processEvents();
-        if (Dialog.wasCanceled())
-            throw EAbort();
+        return !Dialog.wasCanceled();
     }
 
 private:
@@ -177,4 +181,9 @@ BusyCursor::BusyCursor() {
 
 BusyCursor::~BusyCursor() {
     QApplication::restoreOverrideCursor();
+}
+
+ProgressHook ProgressFor(QWidget* Parent, const QString& Label) {
+    std::shared_ptr<ProgressReport> Report = desktop().startProgress(Parent, Label);
+    return [Report](long long Done, long long Total) { return Report->step(Done, Total); };
 }

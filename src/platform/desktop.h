@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/progress.h"
 
 #include <QObject>
 #include <QPoint>
@@ -42,14 +43,13 @@ struct DocumentOpening {
     bool NoApplication = false; // no program is registered for the file's type
 };
 
-// A long operation's progress. Once it has taken half a second it shows in a dialog whose
-// Cancel stops the operation.
+// A running report of long work: a dialog with Cancel that shows itself once the work has
+// taken half a second, so short work flashes nothing.
 class ProgressReport {
 public:
     virtual ~ProgressReport() = default;
-    // Done of Total steps; Total 0 when the length is not known. Raises EAbort once the user
-    // has cancelled.
-    virtual void step(int Done, int Total) = 0;
+    // Done of Total steps finished (Total 0: not known); false once the user has cancelled.
+    virtual bool step(long long Done, long long Total) = 0;
 };
 
 class Desktop {
@@ -68,7 +68,7 @@ public:
     virtual FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
     // Lets the user choose an existing folder, starting in Start; empty when cancelled.
     virtual QString chooseFolder(QWidget* Parent, const QString& Title, const QString& Start) = 0;
-    // Reports the progress of an operation that may take long, under Label.
+    // Starts a progress report over Parent, captioned Label.
     virtual std::unique_ptr<ProgressReport> startProgress(QWidget* Parent,
                                                           const QString& Label) = 0;
     // Opens a document with the program the desktop associates with it.
@@ -106,6 +106,10 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// A progress report as the hook long work takes; it lives as long as the returned hook's
+// copies do.
+ProgressHook ProgressFor(QWidget* Parent, const QString& Label);
+
 // Runs an event handler's body. An error ends the handler at the failing
 // step, steps done before stay done, and the message goes to the standard
 // error box (a cancelled operation shows none); nothing ever reaches Qt's
@@ -113,8 +117,8 @@ public:
 template <class Handler> void Guarded(Handler&& Body) noexcept {
     try {
         Body();
-    } catch (const EAbort&) {
-        // The user cancelled: nothing to say.
+    } catch (const ECancelled&) {
+        // The user stopped the work: nothing to report.
     } catch (const KadrelError& Error) {
         ShowErrorBox(Error.message());
     } catch (const std::exception& Error) {

@@ -145,7 +145,7 @@ void DvdCloser::operator()(dvd_file_s* File) const {
     DVDCloseFile(File);
 }
 
-DvdDisc::DvdDisc(const QString& Path, const DvdProgress& Progress) : Given(Path) {
+DvdDisc::DvdDisc(const QString& Path, const ProgressHook& Progress) : Given(Path) {
     QString Root;
     if (QFileInfo(Path).isDir()) {
         VideoTs = Root = VideoTsFolder(Path);
@@ -194,13 +194,11 @@ DvdDisc::DvdDisc(const QString& Path, const DvdProgress& Progress) : Given(Path)
         else
             Sets[Entry.title_set_nr].push_back({I + 1, Entry.vts_ttn});
     }
-    int Done = 0;
-    if (Progress)
-        Progress(Done, int(Sets.size()));
+    long long Done = 0;
+    ReportProgress(Progress, Done, (long long)Sets.size());
     for (const auto& [TitleSet, InSet] : Sets) {
         ReadTitleSet(TitleSet, InSet);
-        if (Progress)
-            Progress(++Done, int(Sets.size()));
+        ReportProgress(Progress, ++Done, (long long)Sets.size());
     }
 }
 

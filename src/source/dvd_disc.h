@@ -6,6 +6,7 @@
 // libdvdread's types stay out of this header.
 
 #include "core/fraction.h"
+#include "core/progress.h"
 #include "core/source_info.h"
 
 #include <QString>
@@ -46,16 +47,13 @@ struct DvdCloser {
     void operator()(dvd_file_s* File) const;
 };
 
-// Called as the title sets are read, Done of Total; it may throw EAbort to stop the reading.
-using DvdProgress = std::function<void(int Done, int Total)>;
-
 class DvdDisc {
 public:
-    // Opens Path and reads every title. Raises KadrelError with a plain message for a folder
+    // Opens Path and reads every title, reporting each title set to Progress. Raises KadrelError with a plain message for a folder
     // or file that holds no DVD-Video, and for one whose table of titles cannot be read. A
     // title that cannot be played (its title set damaged, its VOB files missing or cut
     // short) is listed with its Problem.
-    explicit DvdDisc(const QString& Path, const DvdProgress& Progress = {});
+    explicit DvdDisc(const QString& Path, const ProgressHook& Progress = {});
     ~DvdDisc();
     DvdDisc(const DvdDisc&) = delete;
     DvdDisc& operator=(const DvdDisc&) = delete;

@@ -64,7 +64,7 @@ dvd_reader_s* OpenDvdReader(const QByteArray& Root) {
 }
 
 void ProveDvdReadable(const QString& Path, const QByteArray& Root, bool Image,
-                      const DvdProgress& Progress) {
+                      const ProgressHook& Progress) {
     const pid_t Child = fork();
     if (Child < 0)
         throw EInOutError(QStringLiteral("Unable to read the DVD \"%1\": %2")
@@ -91,8 +91,7 @@ void ProveDvdReadable(const QString& Path, const QByteArray& Root, bool Image,
                     .arg(Path));
         }
         try {
-            if (Progress)
-                Progress(0, 0);
+            ReportProgress(Progress, 0, 0);
         } catch (...) {
             Finish(Child);
             throw;

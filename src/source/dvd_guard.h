@@ -16,6 +16,7 @@ dvd_reader_s* OpenDvdReader(const QByteArray& Root);
 
 // Reads in a child process what DvdDisc reads of Root: the table of titles, every title set it
 // names and their VOB files. Raises KadrelError naming Path when the child does not come
-// through or takes longer than a minute, and what Progress raises (EAbort) while it waits.
+// through or takes longer than a minute, and ECancelled when Progress, asked while it waits,
+// says stop.
 void ProveDvdReadable(const QString& Path, const QByteArray& Root, bool Image,
-                      const DvdProgress& Progress);
+                      const ProgressHook& Progress);

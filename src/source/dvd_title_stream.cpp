@@ -200,7 +200,7 @@ std::unique_ptr<Mpeg2Source> OpenDvdTitleSource(const QString& Path, int Title) 
     return OpenProgramSource(std::make_unique<TitleInput>(Path, Title));
 }
 
-SourceInfo ReadDvdSource(const QString& Path, int Title, const DvdProgress& Progress,
+SourceInfo ReadDvdSource(const QString& Path, int Title, const ProgressHook& Progress,
                          QStringList* LeftOut) {
     const DvdDisc Disc(Path, Progress);
     const DvdTitle& Chosen = Disc.Title(Title);

@@ -41,7 +41,7 @@ std::vector<DvdStretch> LayOutTitle(const DvdTitle& Title, const DvdNavReader& R
 // (those that can be played), Files, the picture as the title set describes it and the running
 // time. LeftOut, where given, gets why the titles that cannot be played are left out. Raises
 // what DvdDisc and its Title raise, and for a title whose video is encrypted.
-SourceInfo ReadDvdSource(const QString& Path, int Title, const DvdProgress& Progress = {},
+SourceInfo ReadDvdSource(const QString& Path, int Title, const ProgressHook& Progress = {},
                          QStringList* LeftOut = nullptr);
 
 // Opens title Title (0: the longest) of the DVD folder or image at Path. Raises KadrelError

@@ -172,12 +172,13 @@ TEST_F(DvdWindowTest, CancellingTheReadingChangesNothing) {
     Scripted.CancelAtStep = 1;
     OpenFolder(Disc().Folder);
     EXPECT_TRUE(Scripted.Errors.isEmpty()) << "a cancel is no error";
-    EXPECT_EQ(Scripted.ProgressLabels, QStringList{QStringLiteral("Reading the DVD...")});
+    ASSERT_EQ(Scripted.Progresses.size(), 1u);
+    EXPECT_EQ(Scripted.Progresses[0].Label, QStringLiteral("Reading the DVD..."));
     EXPECT_TRUE(ShowsPlaceholder());
     EXPECT_FALSE(Form().cTitle->isVisible());
     // A folder dialog that is cancelled opens nothing either.
     OpenFolder(QString());
-    EXPECT_EQ(Scripted.ProgressLabels.size(), 1);
+    EXPECT_EQ(Scripted.Progresses.size(), 1u);
 }
 
 TEST_F(DvdWindowTest, TitlesThatCannotBePlayedAreLeftOutWithAWarning) {

@@ -196,6 +196,23 @@ TEST(DvdDisc, OpensFromItsFolderItsVideoTsFolderAndAnyIfo) {
     }
 }
 
+TEST(DvdDisc, ReportsEachTitleSetAndStopsWhenCancelled) {
+    std::vector<std::pair<long long, long long>> Steps;
+    const DvdDisc Disc(TestDisc::Standard().Folder, [&Steps](long long Done, long long Total) {
+        Steps.emplace_back(Done, Total);
+        return true;
+    });
+    ASSERT_GE(Steps.size(), 3u);
+    // While the disc is proved readable the length is not known; then two title sets.
+    EXPECT_EQ(Steps[Steps.size() - 3], std::make_pair(0LL, 2LL));
+    EXPECT_EQ(Steps[Steps.size() - 2], std::make_pair(1LL, 2LL));
+    EXPECT_EQ(Steps.back(), std::make_pair(2LL, 2LL));
+    for (size_t I = 0; I + 3 < Steps.size(); ++I)
+        EXPECT_EQ(Steps[I], std::make_pair(0LL, 0LL));
+    EXPECT_THROW(DvdDisc(TestDisc::Standard().Folder, [](long long, long long) { return false; }),
+                 ECancelled);
+}
+
 // Copies from other systems may change the letter case of every name.
 TEST(DvdDisc, ReadsACopyWithLowerCaseNames) {
     QTemporaryDir Dir;

@@ -44,11 +44,14 @@ public:
     // Answers of the folder dialog in turn (none left: cancelled), and the starts it was given.
     std::deque<QString> FolderAnswers;
     QStringList FolderRequests;
-    // The labels of the operations that reported progress, the steps they reported, and the
-    // step (counted over all, from 1) at which the user cancels; 0: never.
-    QStringList ProgressLabels;
-    int ProgressSteps = 0;
-    int CancelAtStep = 0;
+    // Every progress report records its label and steps; the user cancels once CancelAtStep
+    // steps have been reported (never while negative).
+    struct Progress {
+        QString Label;
+        long long Steps = 0, LastDone = 0, LastTotal = 0;
+    };
+    std::vector<Progress> Progresses;
+    long long CancelAtStep = -1;
 
     void beep() override { ++Beeps; }
     void showError(const QString& Text) override { Errors << Text; }
@@ -99,8 +102,8 @@ public:
         return Answer;
     }
     std::unique_ptr<ProgressReport> startProgress(QWidget*, const QString& Label) override {
-        ProgressLabels << Label;
-        return std::make_unique<Steps>(*this);
+        Progresses.push_back({Label});
+        return std::make_unique<ScriptedProgress>(*this, Progresses.size() - 1);
     }
     DocumentOpening openDocument(const QString& Path) override {
         OpenedDocuments << Path;
@@ -108,13 +111,20 @@ public:
     }
 
 private:
-    struct Steps : ProgressReport {
-        explicit Steps(ScriptedDesktop& Owner) : Owner(Owner) {}
-        void step(int, int) override {
-            if (++Owner.ProgressSteps == Owner.CancelAtStep)
-                throw EAbort();
+    class ScriptedProgress final : public ProgressReport {
+    public:
+        ScriptedProgress(ScriptedDesktop& Owner, size_t Index) : Owner(Owner), Index(Index) {}
+        bool step(long long Done, long long Total) override {
+            Progress& P = Owner.Progresses[Index];
+            ++P.Steps;
+            P.LastDone = Done;
+            P.LastTotal = Total;
+            return Owner.CancelAtStep < 0 || P.Steps < Owner.CancelAtStep;
         }
+
+    private:
         ScriptedDesktop& Owner;
+        size_t Index;
     };
 
     FileDialogResult nextFile() {
