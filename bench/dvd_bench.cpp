@@ -113,8 +113,8 @@ void ListTitlesLsdvd(benchmark::State& State) {
 
 void ListTitlesHandBrake(benchmark::State& State) {
     RunProgram(State, "HandBrakeCLI",
-            {QStringLiteral("-i"), LongDisc(), QStringLiteral("--scan"), QStringLiteral("-t"),
-             QStringLiteral("0")});
+               {QStringLiteral("-i"), LongDisc(), QStringLiteral("--scan"), QStringLiteral("-t"),
+                QStringLiteral("0")});
 }
 
 void OpenTitle(benchmark::State& State) {

@@ -35,9 +35,8 @@ void TKadrel_Crop::bOpenDvdClick() {
 // anything in the window changes.
 void TKadrel_Crop::OpenDvd(const QString& Path, int Title) {
     QStringList LeftOut;
-    const SourceInfo Disc =
-        ReadDvdSource(Path, Title, ProgressFor(this, QStringLiteral("Reading the DVD...")),
-                      &LeftOut);
+    const SourceInfo Disc = ReadDvdSource(
+        Path, Title, ProgressFor(this, QStringLiteral("Reading the DVD...")), &LeftOut);
     OpenVideo(Disc);
     Main.SetDuration(int(RoundHalfEven(Disc.Seconds)));
     CountFrames(Source);

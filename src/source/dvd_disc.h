@@ -49,10 +49,10 @@ struct DvdCloser {
 
 class DvdDisc {
 public:
-    // Opens Path and reads every title, reporting each title set to Progress. Raises KadrelError with a plain message for a folder
-    // or file that holds no DVD-Video, and for one whose table of titles cannot be read. A
-    // title that cannot be played (its title set damaged, its VOB files missing or cut
-    // short) is listed with its Problem.
+    // Opens Path and reads every title, reporting each title set to Progress. Raises KadrelError
+    // with a plain message for a folder or file that holds no DVD-Video, and for one whose table of
+    // titles cannot be read. A title that cannot be played (its title set damaged, its VOB files
+    // missing or cut short) is listed with its Problem.
     explicit DvdDisc(const QString& Path, const ProgressHook& Progress = {});
     ~DvdDisc();
     DvdDisc(const DvdDisc&) = delete;

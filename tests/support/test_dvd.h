@@ -25,8 +25,8 @@ struct TTestDvdTitle {
 
 // A title set: all its titles share one picture format.
 struct TTestDvdTitleSet {
-    bool Pal = true;   // 720 x 576 at 25 f/s, else 720 x 480 at 29.97
-    bool Wide = false; // 16:9, else 4:3
+    bool Pal = true;    // 720 x 576 at 25 f/s, else 720 x 480 at 29.97
+    bool Wide = false;  // 16:9, else 4:3
     bool Small = false; // 352 pixels wide and half the lines: a DVD's smallest picture
     std::vector<TTestDvdTitle> Titles;
 };
