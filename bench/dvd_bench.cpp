@@ -12,7 +12,7 @@
 //   GoToTitle/k         Seek(0), Skip(k - 1), GetFrame on the open title, as the crop window's
 //                       "go to": frame 50,000 lies in the title's second cell, from its
 //                       second source file, past the end of its first VOB file
-//   GoToVob/k           the same on VTS_01_1.VOB opened as a file
+//   GoToVob/k           the same on the title's first source file, a VOB opened as a file
 // Every go-to checks the frame code of the picture it got. The disc (one title of 50,100
 // frames of 352 x 288 at 25 f/s made of two source files of 25,050 frames, a title of 250
 // frames, its VOB file split in two parts) is authored once into the build tree by dvdauthor
@@ -71,8 +71,12 @@ const QString& LongDisc() {
     return Made;
 }
 
+// The title's first source file: a VOB of the same video, 25,050 frames with continuous stamps.
+// (VTS_01_1.VOB itself ends in the first sectors of the second source file, whose stamps start
+// afresh: frame numbers from time stamps do not hold across that in a VOB opened on its own.)
 QString FirstVob() {
-    return LongDisc() + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB");
+    LongDisc();
+    return DataDir + QStringLiteral("/dvd-long-sources/piece1.mpg");
 }
 
 // The frame code of frame Frame of the long title: each source file counts from 1.
