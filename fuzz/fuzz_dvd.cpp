@@ -14,7 +14,29 @@
 #include <QDir>
 #include <QFile>
 
+#include <pthread.h>
+#include <sanitizer/common_interface_defs.h>
+
+// libdvdread allocates what a damaged table says, gigabytes at times: such an allocation fails
+// at once (the library copes with that) instead of being filled page by page for seconds.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=256";
+}
+
+// libdvdread loses a few bytes on some damaged tables; our own leaks are still found.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdvdread.so\n";
+}
+
 namespace {
+
+// The disc is read first in a child process, which dies where the library does; the parent
+// then refuses the disc with a message. The child's death is no finding of the fuzzer's: the
+// child leaves no crash file.
+void QuietChild() {
+    __sanitizer_set_death_callback(nullptr);
+}
+const int ChildQuieted = pthread_atfork(nullptr, nullptr, QuietChild);
 
 // This process's own disc folder, removed when the run ends.
 struct DiscFolder {
@@ -61,6 +83,7 @@ void CheckTitles(const DvdDisc& Disc, int64_t VobSectors) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const DiscFolder Folder;
+    FuzzCheck(ChildQuieted == 0, "the child's death is quieted");
     const DvdFuzzInput Input = DvdFuzzInput::Parse(Data, Size);
     Folder.Put(Input);
     const int64_t VobSectors = Input.Files.size() > 2 ? Input.Files[2].size() / 2048 : 0;
