@@ -21,12 +21,12 @@
 #include "source/dvd_disc.h"
 #include "source/mpeg2_decoder.h"
 #include "source/source_probe.h"
+#include "bench_data.h"
 #include "test_dvd.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +96,7 @@ void ListTitles(benchmark::State& State) {
 }
 
 void RunProgram(benchmark::State& State, const char* Name, const QStringList& Arguments) {
-    const QString Program = QStandardPaths::findExecutable(QLatin1String(Name));
+    const QString Program = Tool(Name);
     if (Program.isEmpty()) {
         State.SkipWithError("the program is not on the PATH (scripts/setup installs it)");
         return;
@@ -150,8 +150,7 @@ void GoTo(benchmark::State& State, TMPEG2Decoder& Decoder) {
         }
         ++Gos;
     }
-    State.counters["MiB_per_go"] =
-        double(Decoder.BytesRead() - Opened) / (1 << 20) / std::max(1, 2 * Gos);
+    State.counters["MiB_per_go"] = MiB(Decoder.BytesRead() - Opened) / std::max(1, 2 * Gos);
 }
 
 void GoToTitle(benchmark::State& State) {

@@ -4,15 +4,14 @@
 
 #include <functional>
 
-// Long work (reading a disc's titles, a project's scan) reports how far it got through a hook
-// and stops when the hook says so.
+// Long work (a project's scan, a disc's index, the whole-film Autocrop)
+// reports how far it got through a hook and stops when the hook says so.
 
-// Done of Total steps are finished (Total 0: the length is not known); false: the user
-// cancelled, stop now.
+// Done of Total steps are finished; false: the user cancelled, stop now.
 using ProgressHook = std::function<bool(long long Done, long long Total)>;
 
-// Raised where work stops because the user cancelled it. The guard shows no box for it:
-// nothing went wrong, and everything stays as it was.
+// Raised where work stops because the user cancelled it. The guard shows no
+// box for it: nothing went wrong, and everything stays as it was.
 class ECancelled : public KadrelError {
 public:
     ECancelled();

@@ -75,7 +75,7 @@ void TKadrel_Crop::cTitleSelect(int Index) {
     if (Title == Source.Title)
         return;
     try {
-        OpenSource(Source.Path, SourceKind::DvdTitle, Title);
+        OpenSource(Source.Path, SourceKind::DvdTitle, false, Title);
     } catch (...) {
         ShowTitleChoice();
         throw;

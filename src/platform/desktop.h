@@ -43,12 +43,12 @@ struct DocumentOpening {
     bool NoApplication = false; // no program is registered for the file's type
 };
 
-// A running report of long work: a dialog with Cancel that shows itself once the work has
-// taken half a second, so short work flashes nothing.
+// A running report of long work: a dialog with Cancel that shows itself once
+// the work has taken half a second, so short work flashes nothing.
 class ProgressReport {
 public:
     virtual ~ProgressReport() = default;
-    // Done of Total steps finished (Total 0: not known); false once the user has cancelled.
+    // Done of Total steps finished; false once the user has cancelled.
     virtual bool step(long long Done, long long Total) = 0;
 };
 
@@ -68,11 +68,11 @@ public:
     virtual FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
     // Lets the user choose an existing folder, starting in Start; empty when cancelled.
     virtual QString chooseFolder(QWidget* Parent, const QString& Title, const QString& Start) = 0;
+    // Opens a document with the program the desktop associates with it.
+    virtual DocumentOpening openDocument(const QString& Path) = 0;
     // Starts a progress report over Parent, captioned Label.
     virtual std::unique_ptr<ProgressReport> startProgress(QWidget* Parent,
                                                           const QString& Label) = 0;
-    // Opens a document with the program the desktop associates with it.
-    virtual DocumentOpening openDocument(const QString& Path) = 0;
 };
 
 // The desktop in use: the real widgets unless a test installed its own.
@@ -106,14 +106,13 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// A progress report as the hook long work takes; it lives as long as the returned hook's
-// copies do.
+// A progress report as the hook long work takes; it lives as long as the
+// returned hook's copies do.
 ProgressHook ProgressFor(QWidget* Parent, const QString& Label);
 
 // Runs an event handler's body. An error ends the handler at the failing
 // step, steps done before stay done, and the message goes to the standard
-// error box (a cancelled operation shows none); nothing ever reaches Qt's
-// event loop.
+// error box; nothing ever reaches Qt's event loop.
 template <class Handler> void Guarded(Handler&& Body) noexcept {
     try {
         Body();

@@ -130,9 +130,14 @@ bool Mpeg2Stream::DecodeNext() {
 }
 
 void Mpeg2Stream::TakeFrame() {
+    AVFrame* F = FF->Frame;
+    // A 1080-line picture coded as 1088 lines loses its padding rows at the bottom.
+    if (F->height == StreamInfo.CodedHeight && F->height > StreamInfo.Height) {
+        F->crop_bottom = static_cast<size_t>(F->height - StreamInfo.Height);
+        av_frame_apply_cropping(F, AV_FRAME_CROP_UNALIGNED);
+    }
     // The display time of the picture just decoded. Display order never goes back: a damaged
     // time stamp must not send the reader in circles.
-    const AVFrame* F = FF->Frame;
     int64_t Field = 0;
     if (F->pts != AV_NOPTS_VALUE)
         Field = FieldOfTime(F->pts);
@@ -159,9 +164,14 @@ void Mpeg2Stream::Convert() {
     const int W = StreamInfo.Width, H = StreamInfo.Height;
     Picture.resize(static_cast<size_t>(W) * H * 3);
     // Whatever size a frame has, it is delivered in the size reported at open.
+    // Each pixel takes the chroma sample it shares (nearest, no interpolation): an interpolating
+    // filter carries the chroma the encoder's blocks hold next to the picture several rows into
+    // a letterbox bar, whose rows then show a spread of colours where the stream has one, and
+    // Autocrop stops rows short of the bar's edge. Accurate rounding keeps every level within
+    // one of the exact conversion in the stream's matrix.
     FF->Scaler = sws_getCachedContext(FF->Scaler, F->width, F->height,
                                       static_cast<AVPixelFormat>(F->format), W, H, AV_PIX_FMT_BGR24,
-                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                                      SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
                                       nullptr, nullptr);
     if (!FF->Scaler) {
         std::fill(Picture.begin(), Picture.end(), 0);

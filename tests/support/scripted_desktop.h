@@ -8,7 +8,6 @@
 
 #include <deque>
 #include <functional>
-#include <memory>
 #include <vector>
 
 // A desktop for tests: records beeps, boxes and menus, and answers modal
@@ -44,14 +43,6 @@ public:
     // Answers of the folder dialog in turn (none left: cancelled), and the starts it was given.
     std::deque<QString> FolderAnswers;
     QStringList FolderRequests;
-    // Every progress report records its label and steps; the user cancels once CancelAtStep
-    // steps have been reported (never while negative).
-    struct Progress {
-        QString Label;
-        long long Steps = 0, LastDone = 0, LastTotal = 0;
-    };
-    std::vector<Progress> Progresses;
-    long long CancelAtStep = -1;
 
     void beep() override { ++Beeps; }
     void showError(const QString& Text) override { Errors << Text; }
@@ -101,13 +92,21 @@ public:
         FolderAnswers.pop_front();
         return Answer;
     }
-    std::unique_ptr<ProgressReport> startProgress(QWidget*, const QString& Label) override {
-        Progresses.push_back({Label});
-        return std::make_unique<ScriptedProgress>(*this, Progresses.size() - 1);
-    }
     DocumentOpening openDocument(const QString& Path) override {
         OpenedDocuments << Path;
         return OpenDocumentAnswer;
+    }
+    // Every progress report records its label and steps; the user cancels
+    // once CancelAtStep steps have been reported (never while negative).
+    struct Progress {
+        QString Label;
+        long long Steps = 0, LastDone = 0, LastTotal = 0;
+    };
+    std::vector<Progress> Progresses;
+    long long CancelAtStep = -1;
+    std::unique_ptr<ProgressReport> startProgress(QWidget*, const QString& Label) override {
+        Progresses.push_back({Label});
+        return std::make_unique<ScriptedProgress>(*this, Progresses.size() - 1);
     }
 
 private:
