@@ -120,3 +120,38 @@ struct DecoderFuzzInput {
         return Bytes + File;
     }
 };
+
+// fuzz_dvd: the files of a DVD's VIDEO_TS folder, each after its length as four bytes (least
+// significant first): VIDEO_TS.IFO, VTS_01_0.IFO, VTS_01_1.VOB. A length past the end of the
+// input takes what is left; a file the input does not reach is not there.
+struct DvdFuzzInput {
+    QList<QByteArray> Files; // in the order above, as many as the input holds
+
+    static constexpr int Count = 3;
+
+    static DvdFuzzInput Parse(const uint8_t* Data, size_t Size) {
+        DvdFuzzInput Input;
+        size_t At = 0;
+        while (Input.Files.size() < Count && At + 4 <= Size) {
+            const size_t Length = size_t(Data[At]) | size_t(Data[At + 1]) << 8 |
+                                  size_t(Data[At + 2]) << 16 | size_t(Data[At + 3]) << 24;
+            At += 4;
+            const size_t Taken = Length < Size - At ? Length : Size - At;
+            Input.Files.append(
+                QByteArray(reinterpret_cast<const char*>(Data + At), qsizetype(Taken)));
+            At += Taken;
+        }
+        return Input;
+    }
+
+    QByteArray Encode() const {
+        QByteArray Bytes;
+        for (const QByteArray& File : Files) {
+            const uint32_t Length = uint32_t(File.size());
+            for (int Shift = 0; Shift < 32; Shift += 8)
+                Bytes += char((Length >> Shift) & 0xFF);
+            Bytes += File;
+        }
+        return Bytes;
+    }
+};

@@ -1,7 +1,9 @@
 // Writes the fuzz targets' seed inputs into <folder>/<target>/: small settings
-// files in every encoding and line break, number texts, and short MPEG-2
-// program streams from the test-video generator. Usage: fuzz_seeds FOLDER
+// files in every encoding and line break, number texts, short MPEG-2 program
+// streams from the test-video generator, and DVDs authored from them.
+// Usage: fuzz_seeds FOLDER
 #include "fuzz_inputs.h"
+#include "test_dvd.h"
 #include "test_video.h"
 
 #include <QDir>
@@ -160,6 +162,45 @@ void ProjectSeeds(const QString& Folder) {
         Put(Folder, QStringLiteral("fuzz_project"), Number++, QByteArray(Project));
 }
 
+// The IFO files of small authored discs, with and without their video: one title of a few
+// frames, and two titles of which one has chapters.
+void DvdSeeds(const QString& Folder) {
+    QTemporaryDir Temporary;
+    const auto Read = [](const QString& Path) {
+        QFile File(Path);
+        if (!File.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read an authored DVD");
+        return File.readAll();
+    };
+    TTestDvdPiece Short;
+    Short.Frames = 6;
+    TTestDvdPiece Chapters;
+    Chapters.Frames = 30;
+    Chapters.Chapters = QStringLiteral("0,0:01");
+    TTestDvdTitleSet Pal;
+    Pal.Pal = Pal.Small = true;
+    Pal.Titles = {{{Short}}};
+    TTestDvdTitleSet Ntsc;
+    Ntsc.Pal = false;
+    Ntsc.Small = Ntsc.Wide = true;
+    Ntsc.Titles = {{{Chapters}}, {{Short}}};
+    int Number = 0;
+    for (const TTestDvdTitleSet& Set : {Pal, Ntsc}) {
+        const QString Disc = Temporary.filePath(QStringLiteral("disc%1").arg(Number));
+        TTestDvdSpec Spec;
+        Spec.Sets = {Set};
+        WriteTestDvd(Disc, Disc + QStringLiteral("-sources"), Spec);
+        const QString VideoTs = Disc + QStringLiteral("/VIDEO_TS/");
+        DvdFuzzInput Input;
+        Input.Files = {Read(VideoTs + QStringLiteral("VIDEO_TS.IFO")),
+                       Read(VideoTs + QStringLiteral("VTS_01_0.IFO")),
+                       Read(VideoTs + QStringLiteral("VTS_01_1.VOB"))};
+        Put(Folder, QStringLiteral("fuzz_dvd"), Number++, Input.Encode());
+        Input.Files.removeLast();
+        Put(Folder, QStringLiteral("fuzz_dvd"), Number++, Input.Encode());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +214,7 @@ int main(int argc, char** argv) {
         NumberSeeds(Folder);
         DecoderSeeds(Folder);
         ProjectSeeds(Folder);
+        DvdSeeds(Folder);
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", Error.what());
         return 1;

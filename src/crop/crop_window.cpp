@@ -46,6 +46,7 @@ TKadrel_Crop::TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent)
         UpDown->setRange(0, 1024);
     }
 
+    Form->cTitle->hide(); // shown while a DVD title is open
     BuildMenus();
     ConnectHandlers();
     new KeyPreview(this, [this](KeyStroke& Stroke) { return OnKey(Stroke); });
@@ -76,6 +77,8 @@ void TKadrel_Crop::BuildMenus() {
 void TKadrel_Crop::ConnectHandlers() {
     ConnectHandler(Form->bOpen, &QPushButton::clicked, this, &TKadrel_Crop::bOpenClick);
     ConnectHandler(Form->bReset, &QPushButton::clicked, this, &TKadrel_Crop::bResetClick);
+    ConnectHandler(Form->bOpenDvd, &QPushButton::clicked, this, &TKadrel_Crop::bOpenDvdClick);
+    ConnectHandler(Form->cTitle, &QComboBox::activated, this, &TKadrel_Crop::cTitleSelect);
     ConnectHandler(Form->bGoTo, &QPushButton::clicked, this, &TKadrel_Crop::bGoToClick);
     ConnectHandler(Form->bFwd, &QPushButton::clicked, this, &TKadrel_Crop::bFwdClick);
     ConnectHandler(Form->bFastFwd, &QPushButton::clicked, this, &TKadrel_Crop::bFastFwdClick);

@@ -20,15 +20,16 @@ namespace Ui {
 class TKadrel_Crop;
 }
 
-// The crop window: opens a DGIndex project, a VOB/MPEG-2 file or a
-// screenshot, shows its picture with the crop margins in red, steps through
+// The crop window: opens a DGIndex project, a VOB/MPEG-2 file, a DVD title
+// or a screenshot, shows its picture with the crop margins in red, steps through
 // the video and turns the source's size, aspect and margins into the target
 // aspect ratio that Ok hands to the main window. Its state lives in its
 // controls, the source picture Grab and the decoder. The class is spread
 // over a file per concern: crop_window.cpp (the window, its menus and keys),
 // crop_window_panel.cpp (geometry and source aspect), crop_window_display.cpp
 // (picture and zoom), crop_window_source.cpp (opening and closing sources),
-// crop_window_navigation.cpp (frames) and crop_window_popup.cpp (Autocrop and
+// crop_window_navigation.cpp (frames), crop_window_dvd.cpp (DVD folders,
+// images and their titles) and crop_window_popup.cpp (Autocrop and
 // screenshots).
 class TKadrel_Crop : public QDialog {
     Q_OBJECT
@@ -42,7 +43,9 @@ public:
     void OpenSelectedSource();
     // Opens FileName as Kind. ByContent: the kind came from the file's
     // content (DetectSourceKind), so a picture loads whatever its name.
-    void OpenSource(const QString& FileName, SourceKind Kind, bool ByContent = false);
+    // Title picks a DVD's title, 0 its longest.
+    void OpenSource(const QString& FileName, SourceKind Kind, bool ByContent = false,
+                    int Title = 0);
 
     // What the preview and the outputs take: the source as opened (its
     // picture size that of the picture on show) with the crop margins as
@@ -102,7 +105,7 @@ private:
 
     // Sources (crop_window_source.cpp).
     void bOpenClick();
-    void OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent);
+    void OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent, int Title);
     void OpenProject(const QString& FileName);
     // Whole seconds of a video file; of a transport stream, of program number Program.
     int GetVideoDuration(const QString& FileName, int Program = 0);
@@ -114,6 +117,12 @@ private:
     void bResetClick();
     void EnableNavigation();
     void DisableNavigation();
+
+    // DVD folders, images and their titles (crop_window_dvd.cpp).
+    void bOpenDvdClick();
+    void OpenDvd(const QString& Path, int Title);
+    void ShowTitleChoice();
+    void cTitleSelect(int Index);
 
     // Frames (crop_window_navigation.cpp).
     void ShowNextFrame();

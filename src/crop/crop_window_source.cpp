@@ -21,12 +21,20 @@
 #include <limits>
 
 // Opening and closing sources: DGIndex projects, VOB and MPEG-2 files,
-// broadcast recordings (transport streams) and still pictures.
+// broadcast recordings (transport streams), DVD titles
+// (crop_window_dvd.cpp) and still pictures.
 
 namespace {
 
 // The open dialog's filters; the one chosen decides how the file opens.
-enum SourceFilter { ProjectFilter = 1, VobFilter, MpegFilter, ScreenshotFilter, AllFilesFilter };
+enum SourceFilter {
+    ProjectFilter = 1,
+    VobFilter,
+    MpegFilter,
+    ScreenshotFilter,
+    AllFilesFilter,
+    DvdFilter
+};
 
 } // namespace
 
@@ -38,7 +46,8 @@ bool TKadrel_Crop::ExecuteOpenDialog() {
                        QStringLiteral(
                            "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)"),
                        QStringLiteral("Screenshots (*.png *.bmp)"),
-                       QStringLiteral("All files (*)")};
+                       QStringLiteral("All files (*)"),
+                       QStringLiteral("DVD folders and images (*.iso *.img *.ifo)")};
     Request.FilterIndex = OpenFilterIndex;
     Request.FileName = OpenFileName;
     const FileDialogResult Result = desktop().openFileDialog(this, Request);
@@ -66,6 +75,8 @@ SourceKind KindOfFilter(int FilterIndex, const QString& FileName) {
         return SourceKind::Picture;
     case AllFilesFilter:
         return DetectSourceKind(FileName);
+    case DvdFilter:
+        return SourceKind::DvdTitle;
     }
     try {
         const SourceKind Kind = DetectSourceKind(FileName);
@@ -86,24 +97,30 @@ void TKadrel_Crop::OpenSelectedSource() {
 
 // Whatever happens below, a failed open leaves no project loaded; a
 // cancelled one leaves everything as it was.
-void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByContent) {
+void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByContent,
+                              int Title) {
     const QString LoadedBefore = Main.LoadedProjectPath();
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
     try {
-        OpenSourceAs(FileName, Kind, ByContent);
+        OpenSourceAs(FileName, Kind, ByContent, Title);
     } catch (const ECancelled&) {
         Main.SetLoadedProjectPath(LoadedBefore);
         Main.EnableSaveImage(!LoadedBefore.isEmpty() && Main.GetResX() > 0);
         throw;
     }
     ResetCropValues();
+    ShowTitleChoice();
 }
 
-void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent) {
+void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent,
+                                int Title) {
     switch (Kind) {
     case SourceKind::Project:
         OpenProject(FileName);
+        break;
+    case SourceKind::DvdTitle:
+        OpenDvd(FileName, Title);
         break;
     case SourceKind::Picture:
         LoadScreenshot(FileName, ByContent);
@@ -207,6 +224,7 @@ void TKadrel_Crop::CloseSource() {
     else
         ClosePicture();
     Source = SourceInfo();
+    ShowTitleChoice();
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
 }

@@ -1,11 +1,13 @@
 #include "platform/desktop.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -15,26 +17,38 @@
 
 namespace {
 
+// Half a second passes before a progress dialog shows: shorter operations show none.
+constexpr qint64 ProgressDelay = 500;
+
 class DialogProgress final : public ProgressReport {
 public:
     DialogProgress(QWidget* Parent, const QString& Label)
         : Dialog(Label, QStringLiteral("Cancel"), 0, 0, Parent) {
         Dialog.setWindowModality(Qt::WindowModal);
-        Dialog.setMinimumDuration(500);
-        Dialog.setAutoClose(false);
+        // Shown by step once half a second has passed, also while the length is not known,
+        // where the dialog's own timer would start again at every step.
+        Dialog.setMinimumDuration(INT_MAX);
         Dialog.setAutoReset(false);
+        Dialog.setAutoClose(false);
+        Started.start();
     }
+
     bool step(long long Done, long long Total) override {
+        if (Dialog.isHidden() && Started.elapsed() >= ProgressDelay)
+            Dialog.show();
         // The dialog counts in int: large totals go in thousandths.
         const bool Scaled = Total > 1000000;
-        Dialog.setMaximum(int(Scaled ? 1000 : Total));
+        const int Maximum = int(Scaled ? 1000 : Total);
+        if (Dialog.maximum() != Maximum)
+            Dialog.setRange(0, Maximum);
         Dialog.setValue(int(Scaled ? Done * 1000 / Total : Done));
-        QApplication::processEvents();
+        QCoreApplication::processEvents();
         return !Dialog.wasCanceled();
     }
 
 private:
     QProgressDialog Dialog;
+    QElapsedTimer Started;
 };
 
 // The shipped program's desktop: real boxes, dialogs and menus.
@@ -78,6 +92,15 @@ public:
 
     FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) override {
         return run(Parent, Request, QFileDialog::AcceptSave);
+    }
+
+    QString chooseFolder(QWidget* Parent, const QString& Title, const QString& Start) override {
+        QFileDialog Dialog(Parent, Title, Start);
+        Dialog.setFileMode(QFileDialog::Directory);
+        Dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+            return {};
+        return Dialog.selectedFiles().constFirst();
     }
 
     std::unique_ptr<ProgressReport> startProgress(QWidget* Parent, const QString& Label) override {

@@ -66,6 +66,8 @@ public:
     virtual void popupMenu(QMenu& Menu, const QPoint& GlobalPos) = 0;
     virtual FileDialogResult openFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
     virtual FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
+    // Lets the user choose an existing folder, starting in Start; empty when cancelled.
+    virtual QString chooseFolder(QWidget* Parent, const QString& Title, const QString& Start) = 0;
     // Opens a document with the program the desktop associates with it.
     virtual DocumentOpening openDocument(const QString& Path) = 0;
     // Starts a progress report over Parent, captioned Label.

@@ -10,7 +10,7 @@ namespace {
 
 // Enough for every signature below but the ISO volume descriptor.
 constexpr qint64 HeadBytes = 4096;
-// The first volume descriptor of an ISO 9660 image sits at sector 16.
+// The first volume descriptor of an ISO 9660 or UDF image sits at sector 16.
 constexpr qint64 IsoDescriptor = 16 * 2048;
 
 // Sync bytes at First, First + Packet, ... to the end of Head.
@@ -104,8 +104,13 @@ SourceKind DetectSourceKind(const QString& Path) {
     const SourceKind Kind = KindOfContent(File.read(HeadBytes));
     if (Kind != SourceKind::None)
         return Kind;
-    if (File.seek(IsoDescriptor + 1) && File.read(5) == "CD001")
-        return SourceKind::DvdTitle;
+    // An ISO 9660 volume descriptor, or the start of UDF's volume recognition: an image made
+    // with UDF alone, as a DVD's own file system is.
+    if (File.seek(IsoDescriptor + 1)) {
+        const QByteArray Standard = File.read(5);
+        if (Standard == "CD001" || Standard == "BEA01")
+            return SourceKind::DvdTitle;
+    }
     throw KadrelError(
         QStringLiteral("\"%1\" is no file Kadrel can open: not a DGIndex project, MPEG-2 "
                        "video, DVD or PNG/BMP picture")

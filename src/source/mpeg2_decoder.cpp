@@ -1,6 +1,7 @@
 #include "source/mpeg2_decoder.h"
 
 #include "core/std_func.h"
+#include "source/dvd_title_stream.h"
 #include "source/input_kind.h"
 #include "source/mpeg2_stream.h"
 
@@ -63,6 +64,10 @@ void TMPEG2Decoder::Open(const QString& FileName, int Program) {
     }
     if (Stream->Open(FileName, Program) != Mpeg2Stream::OpenResult::Opened)
         throw Unable(FileName, ReasonNotVideo(FileName));
+    TakeOpened();
+}
+
+void TMPEG2Decoder::TakeOpened() {
     const Mpeg2StreamInfo& Info = Stream->Info();
     // Width x Height of 0 or less: a stream without a readable picture size. The fields keep
     // their values, as after any failed open (a caller may still divide by TicksPerFrame).
@@ -87,6 +92,16 @@ void TMPEG2Decoder::Open(const QString& FileName, int Program) {
 }
 
 void TMPEG2Decoder::Open(const SourceInfo& Source) {
+    if (Source.Kind == SourceKind::DvdTitle) {
+        // A disc that cannot be read (encrypted, damaged) says why in its own words.
+        Close();
+        if (Stream->Open(OpenDvdTitleSource(Source.Path, Source.Title)) !=
+            Mpeg2Stream::OpenResult::Opened)
+            throw Unable(QStringLiteral("%1 (title %2)").arg(Source.Path).arg(Source.Title),
+                         QStringLiteral("It holds no MPEG-1 or MPEG-2 video stream."));
+        TakeOpened();
+        return;
+    }
     Open(Source.PreviewFile < Source.Files.size() ? Source.Files.at(Source.PreviewFile)
                                                   : Source.Path,
          Source.Kind == SourceKind::TransportStream ? Source.Title : 0);

@@ -47,8 +47,8 @@ public:
     // program is missing or its video is another codec.
     void Open(const QString& FileName, int Program = 0);
     // Opens the video of a source as opened before: the file for a video file, the preview
-    // file of a project, the chosen title of a disc or program of a recording. Throws
-    // EMPEG2Error.
+    // file of a project, the chosen title of a disc (Title 0: the longest) or program of a
+    // recording. Throws EMPEG2Error, or KadrelError for a disc that cannot be read.
     void Open(const SourceInfo& Source);
     void Close();
     // The next frame: FrameInfo.Height rows of Width * 3 bytes, blue-green-red, bottom row
@@ -79,6 +79,10 @@ public:
     static std::atomic<int> InstanceCount;
 
 private:
+    // The frame information of the stream just opened; the error when it has no usable
+    // picture size.
+    void TakeOpened();
+
     // Counts the instance for exactly as long as it lives: built first, so a constructor that
     // fails after it gives the count back.
     struct LiveCount {

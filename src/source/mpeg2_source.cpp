@@ -37,8 +37,31 @@ int FindVideoStream(const AVFormatContext* Format, Container Kind) {
     return -1;
 }
 
+// A file read as it lies.
+class FileInput : public ByteInput {
+public:
+    int64_t Size() const override { return File.size(); }
+    int64_t Read(uint8_t* Buffer, int64_t Count) override {
+        return std::max<int64_t>(0, File.read(reinterpret_cast<char*>(Buffer), Count));
+    }
+    bool Seek(int64_t Position) override { return File.seek(Position); }
+    int64_t Pos() const override { return File.pos(); }
+
+    // FileName opened for reading; null when it cannot be.
+    static std::unique_ptr<ByteInput> Open(const QString& FileName) {
+        auto Input = std::make_unique<FileInput>();
+        Input->File.setFileName(FileName);
+        if (!Input->File.open(QIODevice::ReadOnly))
+            return nullptr;
+        return Input;
+    }
+
+private:
+    QFile File;
+};
+
 // A program stream, or one program of a transport stream, read by libavformat's demuxer from
-// our own reads of the file, which count every byte and stop at the allowance.
+// our own reads of its bytes, which count every byte and stop at the allowance.
 class ProgramSource : public Mpeg2Source {
 public:
     ~ProgramSource() override {
@@ -48,8 +71,10 @@ public:
         avio_context_free(&Io);
     }
 
-    Container Open(const QString& FileName, int Program) {
-        const Container Kind = OpenFormat(FileName);
+    // The bytes of From: those of the file FileName, where there is one (its name helps the
+    // probe, and a transport stream's clock reads the file).
+    Container Open(std::unique_ptr<ByteInput> From, const QString& FileName, int Program) {
+        const Container Kind = OpenFormat(std::move(From), FileName);
         if (Kind != Container::Program && Kind != Container::Transport)
             return Kind;
         if (Kind == Container::Transport) {
@@ -92,7 +117,7 @@ public:
     }
 
     std::vector<TransportProgram> ListPrograms(const QString& FileName) {
-        if (OpenFormat(FileName) != Container::Transport)
+        if (OpenFormat(FileInput::Open(FileName), FileName) != Container::Transport)
             return {};
         std::vector<TransportProgram> Programs = ProgramsOf(Format);
         if (AllNamed(Programs))
@@ -139,12 +164,12 @@ public:
     int64_t Tell() const override { return avio_tell(Io); }
 
 private:
-    // Opens the file in libavformat and looks at its start for the streams.
-    Container OpenFormat(const QString& FileName) {
-        File.setFileName(FileName);
-        if (!File.open(QIODevice::ReadOnly))
+    // Opens the bytes in libavformat and looks at their start for the streams.
+    Container OpenFormat(std::unique_ptr<ByteInput> From, const QString& FileName) {
+        Input = std::move(From);
+        if (!Input)
             return Container::Other;
-        FileSize = File.size();
+        FileSize = Input->Size();
         auto* Buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
         Io = Buffer
                  ? avio_alloc_context(Buffer, IoBufferSize, 0, this, &ReadFile, nullptr, &SeekFile)
@@ -155,7 +180,7 @@ private:
             return Container::Other;
         }
         Format->pb = Io;
-        // The name only helps the probe; the bytes come from File.
+        // The name only helps the probe; the bytes come from Input.
         const QByteArray Name = QFile::encodeName(FileName);
         if (avformat_open_input(&Format, Name.constData(), nullptr, nullptr) < 0)
             return Container::Other; // avformat_open_input freed Format
@@ -247,7 +272,7 @@ private:
             Self->Blocked = true;
             return AVERROR_EOF;
         }
-        const int64_t Got = Self->File.read(reinterpret_cast<char*>(Buffer), Wanted);
+        const int64_t Got = Self->Input->Read(Buffer, Wanted);
         if (Got <= 0)
             return AVERROR_EOF;
         Self->Count(Got);
@@ -260,13 +285,13 @@ private:
             return Self->FileSize;
         int64_t To = Offset;
         if ((Whence & ~AVSEEK_FORCE) == SEEK_CUR)
-            To += Self->File.pos();
+            To += Self->Input->Pos();
         else if ((Whence & ~AVSEEK_FORCE) == SEEK_END)
             To += Self->FileSize;
-        return To >= 0 && Self->File.seek(To) ? To : AVERROR(EINVAL);
+        return To >= 0 && Self->Input->Seek(To) ? To : AVERROR(EINVAL);
     }
 
-    QFile File;
+    std::unique_ptr<ByteInput> Input;
     AVIOContext* Io = nullptr;
     AVFormatContext* Format = nullptr;
     int Video = -1;
@@ -313,7 +338,7 @@ std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName, int Progra
     if (StartsWithSequenceHeader(FileName))
         return OpenElementarySource(FileName);
     auto Source = std::make_unique<ProgramSource>();
-    switch (Source->Open(FileName, Program)) {
+    switch (Source->Open(FileInput::Open(FileName), FileName, Program)) {
     case Container::Program:
     case Container::Transport:
         return Source;
@@ -327,4 +352,11 @@ std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName, int Progra
 
 std::vector<TransportProgram> ListTransportPrograms(const QString& FileName) {
     return ProgramSource().ListPrograms(FileName);
+}
+
+std::unique_ptr<Mpeg2Source> OpenProgramSource(std::unique_ptr<ByteInput> Input) {
+    auto Source = std::make_unique<ProgramSource>();
+    if (Source->Open(std::move(Input), QString(), 0) != Container::Program)
+        return nullptr;
+    return Source;
 }

@@ -92,3 +92,20 @@ std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName, int Progra
 // The programs with video of a transport stream, in the order it lists them, with their
 // service names; empty for any other file.
 std::vector<TransportProgram> ListTransportPrograms(const QString& FileName);
+
+// The bytes a program stream is read from: a file, or the cells of a DVD title one after
+// another.
+class ByteInput {
+public:
+    virtual ~ByteInput() = default;
+    virtual int64_t Size() const = 0;
+    // Up to Count bytes from the position into Buffer: how many were read, 0 at the end or
+    // when the bytes cannot be read.
+    virtual int64_t Read(uint8_t* Buffer, int64_t Count) = 0;
+    // Moves to a position of 0 or more; past the end, reading gives 0 bytes.
+    virtual bool Seek(int64_t Position) = 0;
+    virtual int64_t Pos() const = 0;
+};
+
+// Opens Input as a program stream with MPEG-1/2 video; null when it is none.
+std::unique_ptr<Mpeg2Source> OpenProgramSource(std::unique_ptr<ByteInput> Input);

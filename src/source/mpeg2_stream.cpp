@@ -82,7 +82,12 @@ void Mpeg2Stream::Close() {
 
 Mpeg2Stream::OpenResult Mpeg2Stream::Open(const QString& FileName, int Program) {
     Close();
-    Source = OpenMPEG2Source(FileName, Program);
+    return Open(OpenMPEG2Source(FileName, Program));
+}
+
+Mpeg2Stream::OpenResult Mpeg2Stream::Open(std::unique_ptr<Mpeg2Source> Ready) {
+    Close();
+    Source = std::move(Ready);
     if (!Source || !OpenDecoder()) {
         Close();
         return OpenResult::NotOpened;

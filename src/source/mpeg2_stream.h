@@ -53,6 +53,8 @@ public:
     // 0 x 0 when the video carries no readable sequence header) and the stream stands at
     // frame 0. Raises EMPEG2Error for a program that is missing or not MPEG-1/2 video.
     OpenResult Open(const QString& FileName, int Program = 0);
+    // The same for a source opened before (a DVD title's cells); null gives NotOpened.
+    OpenResult Open(std::unique_ptr<Mpeg2Source> Ready);
     void Close();
     bool IsOpen() const;
 

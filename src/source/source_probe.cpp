@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/std_func.h"
 #include "source/d2v_project.h"
+#include "source/dvd_title_stream.h"
 #include "source/input_kind.h"
 #include "source/mpeg2_decoder.h"
 #include "source/mpeg2_source.h"
@@ -120,6 +121,8 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
         Source.Seconds = ScanVideoDuration(Path, Title).Seconds;
         break;
     case SourceKind::DvdTitle:
+        Source = ReadDvdSource(Path, Title);
+        break;
     case SourceKind::None:
         throw KadrelError(
             QStringLiteral("\"%1\" cannot be opened here").arg(QFileInfo(Path).fileName()));

@@ -44,8 +44,9 @@ void ListPrograms(SourceInfo& Source);
 
 // Everything about Path opened as Kind (DetectSourceKind tells it): for a
 // video, its picture facts and running time; for a project, those of its
-// preview file with the project's summed running time; for a picture, its
-// size with square pixels. Title picks a disc's title or a recording's
-// program (by its number), 0 for the default one; a recording's programs are
-// listed in Titles.
+// preview file with the project's summed running time; for a DVD title, the
+// disc's titles, the title's VOB files and its running time from its program
+// chain; for a picture, its size with square pixels. Title picks a disc's
+// title or a recording's program (by its number), 0 for the default one (a
+// disc's longest); a recording's programs are listed in Titles.
 SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title = 0);

@@ -248,6 +248,7 @@ TEST_F(SourceTest, AFailedOpenLeavesNoProjectAndTheVideoUsable) {
     EXPECT_EQ(Scripted.Errors.size(), Errors);
 }
 
+// The original filters keep their places; DVDs come after them.
 TEST_F(SourceTest, TheOpenDialogOffersItsFiltersAndRemembersTheChoice) {
     Open(Files.filePath(QStringLiteral("missing.d2v")), MpegFilter);
     QTest::keyClick(Kadrel_Crop, Qt::Key_O, Qt::ControlModifier); // cancelled
@@ -255,7 +256,8 @@ TEST_F(SourceTest, TheOpenDialogOffersItsFiltersAndRemembersTheChoice) {
     EXPECT_EQ(Scripted.FileDialogRequests[0].Filters,
               (QStringList{"DGIndex project files (*.d2v)", "Video object files (*.vob)",
                            "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)",
-                           "Screenshots (*.png *.bmp)", "All files (*)"}));
+                           "Screenshots (*.png *.bmp)", "All files (*)",
+                           "DVD folders and images (*.iso *.img *.ifo)"}));
     EXPECT_EQ(Scripted.FileDialogRequests[1].FilterIndex, int(MpegFilter));
 }
 

@@ -68,6 +68,11 @@ TEST_F(InputKind, TellsEachKindByItsFirstBytes) {
           Case{Put(QStringLiteral("i.txt"), TransportPackets(192, 30).mid(100)),
                SourceKind::TransportStream},
           Case{Put(QStringLiteral("VTS_01_0.IFO"), QByteArray("DVDVIDEO-VTS") + QByteArray(500, 0)),
+               SourceKind::DvdTitle},
+          // Disc images: ISO 9660 (with UDF beside it), and UDF alone.
+          Case{Put(QStringLiteral("h.bin"), QByteArray(16 * 2048 + 1, 0) + "CD001"),
+               SourceKind::DvdTitle},
+          Case{Put(QStringLiteral("i.iso"), QByteArray(16 * 2048 + 1, 0) + "BEA01"),
                SourceKind::DvdTitle}})
         EXPECT_EQ(DetectSourceKind(C.Path), C.Kind) << C.Path.toStdString();
 }

@@ -40,6 +40,9 @@ public:
     std::vector<FileDialogRequest> FileDialogRequests;
     std::deque<MessageAnswer> MessageAnswers;
     DocumentOpening OpenDocumentAnswer{true, {}, false};
+    // Answers of the folder dialog in turn (none left: cancelled), and the starts it was given.
+    std::deque<QString> FolderAnswers;
+    QStringList FolderRequests;
 
     void beep() override { ++Beeps; }
     void showError(const QString& Text) override { Errors << Text; }
@@ -80,6 +83,14 @@ public:
     FileDialogResult saveFileDialog(QWidget*, const FileDialogRequest& Request) override {
         FileDialogRequests.push_back(Request);
         return nextFile();
+    }
+    QString chooseFolder(QWidget*, const QString&, const QString& Start) override {
+        FolderRequests << Start;
+        if (FolderAnswers.empty())
+            return {};
+        const QString Answer = FolderAnswers.front();
+        FolderAnswers.pop_front();
+        return Answer;
     }
     DocumentOpening openDocument(const QString& Path) override {
         OpenedDocuments << Path;

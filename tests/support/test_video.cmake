@@ -1,6 +1,6 @@
-# kadrel_test_video: the MPEG-2 test-video generator (a frame code in every picture), DGIndex
-# project files and damaged copies. A library of its own, included by tests/support and by
-# bench/, so the benchmark can use it without the test main.
+# kadrel_test_video: the MPEG-2 test-video generator (a frame code in every picture), DVDs
+# authored from its streams, DGIndex project files and damaged copies. A library of its own,
+# included by tests/support and by bench/, so the benchmark can use it without the test main.
 if(NOT TARGET kadrel_test_video)
   add_library(kadrel_test_video STATIC
     ${CMAKE_CURRENT_LIST_DIR}/test_video.h
@@ -10,7 +10,10 @@ if(NOT TARGET kadrel_test_video)
     ${CMAKE_CURRENT_LIST_DIR}/ffmpeg_handles.h
     ${CMAKE_CURRENT_LIST_DIR}/frame_code.h
     ${CMAKE_CURRENT_LIST_DIR}/frame_code.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_dvd.h
+    ${CMAKE_CURRENT_LIST_DIR}/test_dvd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dvd_test_disc.h)
   target_include_directories(kadrel_test_video PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(kadrel_test_video PUBLIC Qt6::Core Qt6::Gui PRIVATE PkgConfig::FFMPEG)
 endif()

@@ -124,8 +124,11 @@ public:
         }
         const bool Transport = Spec.Container == TTestContainer::Transport;
         AVFormatContext* Raw = nullptr;
-        Check(avformat_alloc_output_context2(&Raw, nullptr, Transport ? "mpegts" : "vob", nullptr),
-              "no such muxer in libavformat");
+        const char* Muxer = Transport                                  ? "mpegts"
+                            : Spec.Container == TTestContainer::Dvd ? "dvd"
+                                                                    : "vob";
+        Check(avformat_alloc_output_context2(&Raw, nullptr, Muxer, nullptr),
+              std::string("no ") + Muxer + " muxer in libavformat");
         Output.reset(Raw);
         if (!Transport) {
             // A DVD's multiplex rate: the muxer plans its buffers with it, and the sum of the

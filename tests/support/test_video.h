@@ -19,7 +19,10 @@
 enum class TTestFrameRate { Fps25, Fps29_97, Fps23_976, Fps50, Fps59_94 };
 enum class TTestAspect { Ratio4x3, Ratio16x9 };
 enum class TTestGop { Closed, Open };
-enum class TTestContainer { Program, Elementary, Transport };
+// Program: a VOB as libavformat's VOB muxer writes it. Dvd: a program stream with the NAV pack
+// placeholders of every VOBU that DVD authoring (dvdauthor) fills in. Elementary: bare video.
+// Transport: a broadcast recording.
+enum class TTestContainer { Program, Dvd, Elementary, Transport };
 enum class TTestCodec { Mpeg2, H264 };
 
 // A program of a transport stream: a video of the size and rate Spec gives, with codes of its own.
