@@ -40,17 +40,6 @@ namespace {
 
 const QString DataDir = QStringLiteral(KADREL_BENCH_DATA);
 
-// Three files of 30:00, 29:21 and 30:39 at 176 x 144 and 2.5 Mbit/s. The picture may be
-// small, but the bitrate may not: the scan looks 100000 bytes before the end, which at this
-// rate is 0.3 s, so it lands in the last second as on a DVD. About 570 MB a file.
-QStringList DurationSet() {
-    QStringList Files;
-    for (const int Frames : {45000, 44025, 45975})
-        Files << GeneratedStream(
-            QStringLiteral("duration-176x144-2500k-%1.vob").arg(Frames),
-            {.Width = 176, .Height = 144, .Frames = Frames, .BitRateKbit = 2500});
-    return Files;
-}
 
 // 50,100 frames of 720 x 576 at 25 f/s, open GOPs of 12 as on a DVD: 33 minutes, 310 MB.
 TTestVideoSpec LongSpec() {

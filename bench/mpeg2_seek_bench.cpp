@@ -1,5 +1,6 @@
-// Going to frame k of a long MPEG-2 program stream and of the same video as an elementary
-// stream: our fast skip, decoding every frame, and the ffmpeg tool, in one run:
+// Going to frame k of a long MPEG-2 program stream, of the same video as an elementary
+// stream, and of an hour-long broadcast recording (a transport stream): our fast skip,
+// decoding every frame, and the ffmpeg tool, in one run:
 //   FastPath          TMPEG2Decoder: Open, Seek(0), Skip(k - 1), GetFrame (search on time
 //                     stamps for the last I-picture before the target, decode from there)
 //   GoToOnOpenDecoder Seek(0), Skip(k - 1), GetFrame on a decoder opened before, as the crop
@@ -14,6 +15,10 @@
 //   .../Elementary    the same on the elementary stream (no time stamps: an index of its
 //                     pictures, built by scanning its start codes as far as a go-to needs,
 //                     finds the I-picture)
+//   .../Transport     the same on the recording (its clock walked for splices as far as a
+//                     go-to needs, then the same search on time stamps)
+//   DurationScanRecording, FfprobeDurationRecording  the recording's running time: our scan
+//                     (with the walk over the whole file) and the ffprobe tool's
 //   IndexElementary   Open of the elementary stream and a seek to its end: the whole index
 //   FfprobePackets    the ffprobe tool reading every packet of the elementary stream
 //                     (ffprobe -count_packets), what the index must cost less than
@@ -21,24 +26,21 @@
 //                     and 300 MB of garbage (a capture), and 9 MB of video and 60 MB of audio
 //                     (a VOB whose sound runs on); counters give the megabytes read per go-to
 // Every exact path checks that the picture it got carries frame code k. The streams (50,100
-// frames, 352 x 288, 25 f/s, open GOPs of 12 with B-frames, about 33 minutes; and the tails)
-// are generated once into the build tree by the test-support generator and reused.
+// frames, 352 x 288, 25 f/s, open GOPs of 12 with B-frames, about 33 minutes; the recording
+// the same for 90,000 frames, an hour, at 4 Mbit/s; and the tails) are generated once into
+// the build tree by the test-support generator and reused.
 
 #include "bench_data.h"
 #include "source/mpeg2_decoder.h"
 #include "source/mpeg2_stream.h"
-#include "test_video.h"
+#include "source/video_duration.h"
 
-#include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -53,19 +55,37 @@ TTestVideoSpec LongSpec() {
     return Spec;
 }
 
-enum SourceKind { Program, Elementary };
+// A broadcast recording of an hour: DVB's 25 f/s and GOPs, at 4 Mbit/s as an SD service is
+// broadcast (the encoder stuffs the small picture up to the rate), so a stretch of time costs
+// the bytes of a real recording: 1.8 GB.
+TTestVideoSpec RecordingSpec() {
+    TTestVideoSpec Spec = LongSpec();
+    Spec.Frames = 90000;
+    Spec.BitRateKbit = 4000;
+    Spec.Container = TTestContainer::Transport;
+    return Spec;
+}
+
+enum SourceKind { Program, Elementary, Transport };
+
+TTestVideoSpec SpecOf(SourceKind Kind) {
+    return Kind == Transport ? RecordingSpec() : LongSpec();
+}
 
 const QString& LongStream(SourceKind Kind = Program) {
     static const QString Vob =
-        GeneratedFile(QStringLiteral("long-352x288-25-open12-50100.vob"),
-                      [](const QString& File) { WriteTestVideo(File, LongSpec()); });
+        Generated(QStringLiteral("long-352x288-25-open12-50100.vob"),
+                  [](const QString& File) { WriteTestVideo(File, LongSpec()); });
     static const QString M2v =
-        GeneratedFile(QStringLiteral("long-352x288-25-open12-50100.m2v"), [](const QString& File) {
+        Generated(QStringLiteral("long-352x288-25-open12-50100.m2v"), [](const QString& File) {
             TTestVideoSpec Spec = LongSpec();
             Spec.Container = TTestContainer::Elementary;
             WriteTestVideo(File, Spec);
         });
-    return Kind == Elementary ? M2v : Vob;
+    static const QString Ts =
+        Generated(QStringLiteral("recording-352x288-25-4000k-90000.ts"),
+                  [](const QString& File) { WriteTestVideo(File, RecordingSpec()); });
+    return Kind == Elementary ? M2v : Kind == Transport ? Ts : Vob;
 }
 
 // The hostile tails: video, then garbage or audio only.
@@ -83,36 +103,21 @@ constexpr int TailFrames[] = {65, 600};
 
 const QString& TailStream(TTail Tail) {
     static const QString WithGarbage =
-        GeneratedFile(QStringLiteral("garbage-tail.mpg"), [](const QString& File) {
+        Generated(QStringLiteral("garbage-tail.mpg"), [](const QString& File) {
             WriteTestVideo(File, TailSpec(TailFrames[Garbage]));
             AppendRandomBytes(File, qint64{300} * 1024 * 1024);
         });
     static const QString WithAudio =
-        GeneratedFile(QStringLiteral("audio-tail.vob"), [](const QString& File) {
+        Generated(QStringLiteral("audio-tail.vob"), [](const QString& File) {
             WriteTestVideo(File, TailSpec(TailFrames[Audio]));
             AppendAudioPacks(File, 2600); // 62 MB of MP2 at 192 kbit/s
         });
     return Tail == Garbage ? WithGarbage : WithAudio;
 }
 
-// Resident memory now, in MiB (not the process peak: the paths run one after the other).
-double ResidentMiB() {
-    long Pages = 0, Resident = 0;
-    if (FILE* Statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(Statm, "%ld %ld", &Pages, &Resident) != 2)
-            Resident = 0;
-        std::fclose(Statm);
-    }
-    return static_cast<double>(Resident) * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
-double MiB(int64_t Bytes) {
-    return static_cast<double>(Bytes) / (1024.0 * 1024.0);
-}
-
 void FastPath(benchmark::State& State, SourceKind Kind) {
     const int Frame = static_cast<int>(State.range(0));
-    const TTestVideoSpec Spec = LongSpec();
+    const TTestVideoSpec Spec = SpecOf(Kind);
     for (auto _ : State) {
         TMPEG2Decoder Decoder;
         Decoder.Open(LongStream(Kind));
@@ -131,7 +136,7 @@ void FastPath(benchmark::State& State, SourceKind Kind) {
 void GoToOnOpenDecoder(benchmark::State& State, SourceKind Kind) {
     const int Frame = static_cast<int>(State.range(0));
     const int Elsewhere = Frame > 25000 ? Frame - 20000 : Frame + 20000;
-    const TTestVideoSpec Spec = LongSpec();
+    const TTestVideoSpec Spec = SpecOf(Kind);
     TMPEG2Decoder Decoder;
     Decoder.Open(LongStream(Kind));
     int64_t Read = 0;
@@ -179,10 +184,6 @@ void IndexElementary(benchmark::State& State) {
     State.counters["read_MiB"] = MiB(Read);
 }
 
-QString Tool(const char* Name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(Name));
-}
-
 // The ffprobe tool reading every packet of the elementary stream, for the index's cost.
 void FfprobePackets(benchmark::State& State) {
     const QString Probe = Tool("ffprobe");
@@ -210,28 +211,12 @@ void FfprobePackets(benchmark::State& State) {
     }
 }
 
-// The frame code in ffmpeg's raw output (top row first), -1 for none.
-int FrameInRaw(const QString& Output, const TTestVideoSpec& Spec) {
-    QFile Raw(Output);
-    if (!Raw.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray Top = Raw.readAll();
-    const int Row = Spec.Width * 3;
-    if (Top.size() != Row * Spec.Height)
-        return -1;
-    QByteArray Bottom(Top.size(), Qt::Uninitialized);
-    for (int Y = 0; Y < Spec.Height; ++Y)
-        std::copy_n(Top.constData() + Y * Row, Row, Bottom.data() + (Spec.Height - 1 - Y) * Row);
-    return ReadFrameNumber(reinterpret_cast<const uint8_t*>(Bottom.constData()), Spec.Width,
-                           Spec.Height, Spec);
-}
-
 // The ffmpeg tool asked for frame k by its time, (k - 1) / 25 s after the first frame.
 // InputSeek: -ss before -i, ffmpeg's fast way (seek to the I-picture before, decode forward,
 // drop frames before the time). OutputSeek: -ss after -i, decoding from the start.
 void RunFfmpeg(benchmark::State& State, SourceKind Kind, bool InputSeek) {
     const int Frame = static_cast<int>(State.range(0));
-    const TTestVideoSpec Spec = LongSpec();
+    const TTestVideoSpec Spec = SpecOf(Kind);
     const QString Ffmpeg = Tool("ffmpeg");
     if (Ffmpeg.isEmpty()) {
         State.SkipWithError("no ffmpeg on the PATH (see bench/README.md)");
@@ -261,14 +246,45 @@ void RunFfmpeg(benchmark::State& State, SourceKind Kind, bool InputSeek) {
 void FfmpegOutputSeek(benchmark::State& State, SourceKind Kind) {
     RunFfmpeg(State, Kind, false);
 }
-void FfmpegInputSeek(benchmark::State& State) {
-    RunFfmpeg(State, Program, true);
+void FfmpegInputSeek(benchmark::State& State, SourceKind Kind) {
+    RunFfmpeg(State, Kind, true);
+}
+
+// The duration scan of the recording (Open, the walk of its clock over the whole file for
+// splices, the time stamp near its end) against the ffprobe tool's duration, which reads the
+// stamps at the file's start and end. Counter: the megabytes the scan reads.
+void DurationScanRecording(benchmark::State& State) {
+    DurationScan Scan;
+    for (auto _ : State)
+        Scan = ScanVideoDuration(LongStream(Transport));
+    TMPEG2Decoder Decoder;
+    Decoder.Open(LongStream(Transport));
+    Decoder.Seek(Decoder.FileSize - 100000);
+    State.counters["read_MiB"] = MiB(Decoder.BytesRead());
+    State.SetLabel(std::to_string(WholeSeconds(Scan.Seconds)) + " s");
+}
+
+void FfprobeDurationRecording(benchmark::State& State) {
+    const QString Probe = Tool("ffprobe");
+    if (Probe.isEmpty()) {
+        State.SkipWithError("no ffprobe on the PATH (see bench/README.md)");
+        return;
+    }
+    QByteArray Seconds;
+    for (auto _ : State) {
+        QProcess Process;
+        Process.start(Probe, {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                              LongStream(Transport)});
+        Process.waitForFinished(-1);
+        Seconds = Process.readAllStandardOutput().trimmed();
+    }
+    State.SetLabel(Seconds.toStdString() + " s");
 }
 
 // One go to frame k in a process of its own (this program with --go-to k [elementary]), to
 // set a whole process against a whole ffmpeg process.
 int GoTo(int Frame, SourceKind Kind) {
-    const TTestVideoSpec Spec = LongSpec();
+    const TTestVideoSpec Spec = SpecOf(Kind);
     TMPEG2Decoder Decoder;
     Decoder.Open(LongStream(Kind));
     Decoder.SetPixelFormat(1);
@@ -281,8 +297,8 @@ QString Self;
 
 void FastPathProcess(benchmark::State& State, SourceKind Kind) {
     QStringList Arguments = {"--go-to", QString::number(State.range(0))};
-    if (Kind == Elementary)
-        Arguments << QStringLiteral("elementary");
+    if (Kind != Program)
+        Arguments << QLatin1String(Kind == Elementary ? "elementary" : "transport");
     for (auto _ : State)
         if (QProcess::execute(Self, Arguments) != 0) {
             State.SkipWithError("fast path process: wrong frame");
@@ -325,29 +341,41 @@ void TailTargets(benchmark::internal::Benchmark* B) {
 
 BENCHMARK_CAPTURE(FastPath, Program, Program)->Apply(Frames);
 BENCHMARK_CAPTURE(FastPath, Elementary, Elementary)->Apply(Frames);
+BENCHMARK_CAPTURE(FastPath, Transport, Transport)->Apply(Frames);
 BENCHMARK_CAPTURE(GoToOnOpenDecoder, Program, Program)->Apply(Frames);
 BENCHMARK_CAPTURE(GoToOnOpenDecoder, Elementary, Elementary)->Apply(Frames);
+BENCHMARK_CAPTURE(GoToOnOpenDecoder, Transport, Transport)->Apply(Frames);
 BENCHMARK_CAPTURE(FastPathProcess, Program, Program)->Apply(Frames);
 BENCHMARK_CAPTURE(FastPathProcess, Elementary, Elementary)->Apply(Frames);
+BENCHMARK_CAPTURE(FastPathProcess, Transport, Transport)->Apply(Frames);
 BENCHMARK(DecodeEverything)->Apply(Frames)->Iterations(1);
 BENCHMARK(IndexElementary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FfprobePackets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(FfmpegOutputSeek, Program, Program)->Apply(Frames)->Iterations(1);
 BENCHMARK_CAPTURE(FfmpegOutputSeek, Elementary, Elementary)->Apply(Frames)->Iterations(1);
-BENCHMARK(FfmpegInputSeek)->Apply(Frames);
+BENCHMARK_CAPTURE(FfmpegOutputSeek, Transport, Transport)->Apply(Frames)->Iterations(1);
+BENCHMARK_CAPTURE(FfmpegInputSeek, Program, Program)->Apply(Frames);
+BENCHMARK_CAPTURE(FfmpegInputSeek, Transport, Transport)->Apply(Frames);
+BENCHMARK(DurationScanRecording)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FfprobeDurationRecording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(GoToPastTail, Garbage, Garbage)->Apply(TailTargets);
 BENCHMARK_CAPTURE(GoToPastTail, Audio, Audio)->Apply(TailTargets);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::string_view(argv[1]) == "--go-to")
-        return GoTo(std::atoi(argv[2]), argc == 4 ? Elementary : Program);
+    if (argc >= 3 && std::string_view(argv[1]) == "--go-to") {
+        const std::string_view Kind = argc == 4 ? argv[3] : "";
+        return GoTo(std::atoi(argv[2]), Kind == "elementary"  ? Elementary
+                                        : Kind == "transport" ? Transport
+                                                              : Program);
+    }
     Self = QString::fromLocal8Bit(argv[0]);
     benchmark::Initialize(&argc, argv);
     // Generated before any timing.
     LongStream(Program);
     LongStream(Elementary);
+    LongStream(Transport);
     TailStream(Garbage);
     TailStream(Audio);
     benchmark::RunSpecifiedBenchmarks();

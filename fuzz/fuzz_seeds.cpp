@@ -92,10 +92,12 @@ void NumberSeeds(const QString& Folder) {
 }
 
 // Streams of a few frames and a few kB each: closed and open GOPs, both
-// aspects, three frame rates, one with audio and one with audio alone.
+// aspects, three frame rates, one with audio and one with audio alone, and
+// broadcast recordings: one in 192-byte packets whose clock wraps, one with
+// two programs.
 void DecoderSeeds(const QString& Folder) {
     QTemporaryDir Temporary;
-    TTestVideoSpec Specs[4];
+    TTestVideoSpec Specs[6];
     Specs[0] = {.Width = 32, .Height = 32, .Frames = 6, .GopSize = 3, .BFrames = 1};
     Specs[1] = {.Width = 48,
                 .Height = 32,
@@ -113,8 +115,27 @@ void DecoderSeeds(const QString& Folder) {
                 .BFrames = 0,
                 .WithAudio = true};
     Specs[3] = {.Frames = 1, .WithVideo = false, .WithAudio = true};
-    const int Calls[][4] = {{1, 2, 128, 2}, {3, 0, 8, 3}, {0, 31, 255, 1}, {2, 1, 0, 0}};
-    for (int I = 0; I < 4; ++I) {
+    Specs[4] = {.Width = 32,
+                .Height = 32,
+                .FrameRate = TTestFrameRate::Fps59_94,
+                .Frames = 8,
+                .Gop = TTestGop::Open,
+                .GopSize = 4,
+                .BFrames = 2,
+                .Container = TTestContainer::Transport,
+                .M2ts = true,
+                .FirstTimeStamp = (int64_t{1} << 33) - 3 * 1501};
+    Specs[5] = {.Width = 32,
+                .Height = 32,
+                .Frames = 6,
+                .GopSize = 3,
+                .BFrames = 1,
+                .Container = TTestContainer::Transport};
+    Specs[5].Programs = {{.Number = 1, .Service = QStringLiteral("One")},
+                         {.Number = 2, .Service = QStringLiteral("Two"), .FirstCode = 9}};
+    const int Calls[][4] = {{1, 2, 128, 2}, {3, 0, 8, 3},   {0, 31, 255, 1},
+                            {2, 1, 0, 0},   {2, 3, 100, 4}, {1, 5, 200, 2}};
+    for (int I = 0; I < 6; ++I) {
         const QString Path = Temporary.filePath(QStringLiteral("seed.vob"));
         WriteTestVideo(Path, Specs[I]);
         QFile File(Path);

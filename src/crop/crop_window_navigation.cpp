@@ -13,17 +13,20 @@
 
 void TKadrel_Crop::ShowNextFrame() {
     const uint8_t* Frame = Decoder->GetFrame();
-    if (Frame)
+    if (Frame) {
         Grab = DecodedFrameImage(Frame, Grab.width(), Grab.height());
-    else
+        ShownTimeStamp = Decoder->TimeStamp;
+    } else {
         Beep();
+    }
     ShowFramePosition();
 }
 
+// The position of the picture on show: past the end, the last one shown.
 // Frame 1 is the one decoded right after opening; the difference wraps
 // modulo 2^32 like the time stamps themselves.
 void TKadrel_Crop::ShowFramePosition() {
-    const uint32_t Ticks = Decoder->TimeStamp - BaseTimeStamp;
+    const uint32_t Ticks = ShownTimeStamp - BaseTimeStamp;
     const uint32_t Frame =
         Decoder->TicksPerFrame > 0 ? Ticks / uint32_t(Decoder->TicksPerFrame) : 0;
     const double Seconds = Divide(double(Frame) - 1, Decoder->FrameInfo.FrameRate);

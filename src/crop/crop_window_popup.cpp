@@ -28,13 +28,16 @@ const ScreenshotFormat Png{"png", "Portable network graphics files (*.png)", Sav
 
 // Proposes a free name, lets the user choose, and saves the clean frame at
 // full size; a cancelled dialog does nothing.
-void SaveScreenshot(QWidget* Window, const QImage& Picture, const ScreenshotFormat& Format) {
+void SaveScreenshot(QWidget* Window, const QImage& Picture, const QString& SourcePath,
+                    const ScreenshotFormat& Format) {
     FileDialogRequest Request;
     Request.Title = QStringLiteral("Save As");
     Request.Filters = {QLatin1String(Format.Filter)};
     Request.DefaultExt = QLatin1String(Format.Ext);
+    // The name is counted in the folder the dialog opens in.
     Request.FileName =
-        GetFreeFileName(QStringLiteral("Screenshot"), QLatin1Char('.') + QLatin1String(Format.Ext));
+        GetFreeFileName(QStringLiteral("Screenshot"), QLatin1Char('.') + QLatin1String(Format.Ext),
+                        ScreenshotFolder(SourcePath));
     const FileDialogResult Chosen = desktop().saveFileDialog(Window, Request);
     if (Chosen.Accepted)
         Format.Save(Picture, WithExtension(Chosen.FileName, QLatin1String(Format.Ext)));
@@ -107,9 +110,9 @@ void TKadrel_Crop::iAutoCropFilmClick() {
 }
 
 void TKadrel_Crop::iSaveBmpClick() {
-    SaveScreenshot(this, Grab, Bitmap);
+    SaveScreenshot(this, Grab, Source.Path, Bitmap);
 }
 
 void TKadrel_Crop::iSavePngClick() {
-    SaveScreenshot(this, Grab, Png);
+    SaveScreenshot(this, Grab, Source.Path, Png);
 }

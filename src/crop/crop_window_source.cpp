@@ -17,13 +17,16 @@
 #include <QFileInfo>
 #include <QMenu>
 
-// Opening and closing sources: DGIndex projects, VOB and MPEG-2 files and
-// still pictures.
+#include <algorithm>
+#include <limits>
+
+// Opening and closing sources: DGIndex projects, VOB and MPEG-2 files,
+// broadcast recordings (transport streams) and still pictures.
 
 namespace {
 
 // The open dialog's filters; the one chosen decides how the file opens.
-enum SourceFilter { ProjectFilter = 1, VobFilter, MpegFilter, ScreenshotFilter };
+enum SourceFilter { ProjectFilter = 1, VobFilter, MpegFilter, ScreenshotFilter, AllFilesFilter };
 
 } // namespace
 
@@ -32,8 +35,10 @@ bool TKadrel_Crop::ExecuteOpenDialog() {
     Request.Title = QStringLiteral("Open");
     Request.Filters = {QStringLiteral("DGIndex project files (*.d2v)"),
                        QStringLiteral("Video object files (*.vob)"),
-                       QStringLiteral("MPEG2 files (*.mpg *.mpeg)"),
-                       QStringLiteral("Screenshots (*.png *.bmp)")};
+                       QStringLiteral(
+                           "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)"),
+                       QStringLiteral("Screenshots (*.png *.bmp)"),
+                       QStringLiteral("All files (*)")};
     Request.FilterIndex = OpenFilterIndex;
     Request.FileName = OpenFileName;
     const FileDialogResult Result = desktop().openFileDialog(this, Request);
@@ -51,14 +56,16 @@ void TKadrel_Crop::bOpenClick() {
 
 namespace {
 
-// How the dialog's filter opens a file; a video's own kind is told by its
-// content where it can be.
+// How the dialog's filter opens a file; "All files" and a video's own kind
+// are told by the file's content.
 SourceKind KindOfFilter(int FilterIndex, const QString& FileName) {
     switch (FilterIndex) {
     case ProjectFilter:
         return SourceKind::Project;
     case ScreenshotFilter:
         return SourceKind::Picture;
+    case AllFilesFilter:
+        return DetectSourceKind(FileName);
     }
     try {
         const SourceKind Kind = DetectSourceKind(FileName);
@@ -73,19 +80,33 @@ SourceKind KindOfFilter(int FilterIndex, const QString& FileName) {
 } // namespace
 
 void TKadrel_Crop::OpenSelectedSource() {
-    OpenSource(OpenFileName, KindOfFilter(OpenFilterIndex, OpenFileName));
+    OpenSource(OpenFileName, KindOfFilter(OpenFilterIndex, OpenFileName),
+               OpenFilterIndex == AllFilesFilter);
 }
 
-// Whatever happens below, a failed open leaves no project loaded.
-void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind) {
+// Whatever happens below, a failed open leaves no project loaded; a
+// cancelled one leaves everything as it was.
+void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByContent) {
+    const QString LoadedBefore = Main.LoadedProjectPath();
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
+    try {
+        OpenSourceAs(FileName, Kind, ByContent);
+    } catch (const ECancelled&) {
+        Main.SetLoadedProjectPath(LoadedBefore);
+        Main.EnableSaveImage(!LoadedBefore.isEmpty() && Main.GetResX() > 0);
+        throw;
+    }
+    ResetCropValues();
+}
+
+void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent) {
     switch (Kind) {
     case SourceKind::Project:
         OpenProject(FileName);
         break;
     case SourceKind::Picture:
-        LoadScreenshot(FileName);
+        LoadScreenshot(FileName, ByContent);
         break;
     default: {
         SourceInfo Video;
@@ -95,44 +116,46 @@ void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind) {
         OpenVideo(Video);
         if (!FileName.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive) ||
             Main.RetrieveVobDuration()) {
-            Source.Seconds = GetVideoDuration(FileName);
+            Source.Seconds = GetVideoDuration(FileName, Source.Title);
             Main.SetDuration(int(Source.Seconds));
         }
         CountFrames(Source);
         break;
     }
     }
-    ResetCropValues();
 }
 
 void TKadrel_Crop::OpenProject(const QString& FileName) {
     const BusyCursor Busy;
-    const SourceInfo Project =
-        ReadProject(FileName, [this](const QString& Path) { return GetVideoDuration(Path); });
+    const SourceInfo Project = ReadProject(
+        FileName, [this](const QString& Path) { return GetVideoDuration(Path); },
+        ProgressFor(this, QStringLiteral("Scanning the project's video files...")));
     // The running time changes only once the project has opened.
     OpenVideo(Project);
-    Main.SetDuration(int(Project.Seconds));
+    Main.SetDuration(int(std::min(Project.Seconds, double(std::numeric_limits<int>::max()))));
     CountFrames(Source);
     Main.SetLoadedProjectPath(FileName);
     if (Main.GetResX() > 0)
         Main.EnableSaveImage(true);
 }
 
-int TKadrel_Crop::GetVideoDuration(const QString& FileName) {
+int TKadrel_Crop::GetVideoDuration(const QString& FileName, int Program) {
     // The screen repaints before the scan blocks the window.
     QCoreApplication::processEvents();
     const BusyCursor Busy;
-    const DurationScan Scan = ScanVideoDuration(FileName);
+    const DurationScan Scan = ScanVideoDuration(FileName, Program);
     if (Scan.CorruptTimeStamps)
         ShowMessage(MessageKind::Warning, QStringLiteral("Corrupt timestamp info in ") + FileName +
                                               QStringLiteral("\rResult might be unreliable"));
     return WholeSeconds(Scan.Seconds);
 }
 
+// The new video opens beside the old one, which closes only once the new
+// one is open: a file that fails to open leaves the old video fully usable.
 void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
-    if (!Decoder)
-        Decoder = std::make_unique<TMPEG2Decoder>();
-    Decoder->Open(Video);
+    auto Opened = std::make_unique<TMPEG2Decoder>();
+    Opened->Open(Video);
+    Decoder = std::move(Opened);
     Source = Video;
     DescribeVideo(*Decoder, Source);
     Decoder->SetPixelFormat(1);
@@ -141,6 +164,7 @@ void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
     Grab = QImage(Decoder->FrameInfo.Width, Decoder->FrameInfo.Height, QImage::Format_RGB888);
     Grab.fill(Qt::black);
     BaseTimeStamp = Decoder->TimeStamp;
+    ShownTimeStamp = BaseTimeStamp;
     ShowNextFrame();
     SetZoom(2);
     EnableNavigation();
@@ -150,10 +174,10 @@ void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
 
 // The picture is read before the video closes, so a damaged file leaves the
 // window as it was.
-void TKadrel_Crop::LoadScreenshot(const QString& FileName) {
+void TKadrel_Crop::LoadScreenshot(const QString& FileName, bool AnyName) {
     const QString Suffix = QFileInfo(FileName).suffix();
     QImage Loaded = Grab;
-    if (Suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ||
+    if (AnyName || Suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ||
         Suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
         Loaded = LoadScreenshotFile(FileName);
     CloseVideo();

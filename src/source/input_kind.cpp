@@ -13,20 +13,31 @@ constexpr qint64 HeadBytes = 4096;
 // The first volume descriptor of an ISO 9660 image sits at sector 16.
 constexpr qint64 IsoDescriptor = 16 * 2048;
 
+// Sync bytes at First, First + Packet, ... to the end of Head.
+int SyncsFrom(const QByteArray& Head, int First, int Packet) {
+    int Synced = 0;
+    for (int At = First; At < Head.size() && Head.at(At) == '\x47'; At += Packet)
+        ++Synced;
+    return Synced;
+}
+
 bool IsTransportStream(const QByteArray& Head) {
     // A sync byte every 188 bytes, or every 192 where each packet carries a
     // four-byte time code first (M2TS).
     for (const int Packet : {188, 192}) {
         const int First = Packet == 192 ? 4 : 0;
-        int Synced = 0;
-        for (int At = First; At < Head.size(); At += Packet) {
-            if (Head.at(At) != '\x47')
-                break;
-            ++Synced;
-        }
+        const int Synced = SyncsFrom(Head, First, Packet);
         if (Synced >= 3 || (Synced >= 1 && First + Packet * Synced >= Head.size()))
             return true;
     }
+    // A recording cut at any byte: the packets start further in, and every
+    // one of them in the head must say so.
+    for (const int Packet : {188, 192})
+        for (int First = 1; First < Packet; ++First) {
+            const int Whole = (Head.size() - First + Packet - 1) / Packet;
+            if (Whole >= 8 && SyncsFrom(Head, First, Packet) == Whole)
+                return true;
+        }
     return false;
 }
 
@@ -40,7 +51,9 @@ bool HoldsVideoTs(const QString& Folder) {
     return false;
 }
 
-SourceKind KindOfHead(const QByteArray& Head) {
+} // namespace
+
+SourceKind KindOfContent(const QByteArray& Head) {
     const auto Starts = [&Head](const char* Bytes, int Size) {
         return Head.startsWith(QByteArray::fromRawData(Bytes, Size));
     };
@@ -59,12 +72,10 @@ SourceKind KindOfHead(const QByteArray& Head) {
     return SourceKind::None;
 }
 
-} // namespace
-
 void RequireRegularFile(const QString& Path) {
     const QFileInfo Info(Path);
     if (!Info.exists())
-        throw EInOutError(QStringLiteral("File \"%1\" does not exist").arg(Path));
+        return;
     if (Info.isDir())
         throw EInOutError(QStringLiteral("\"%1\" is a folder, not a file").arg(Path));
     if (!Info.isFile())
@@ -83,8 +94,8 @@ SourceKind DetectSourceKind(const QString& Path) {
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         throw EInOutError(
-            QStringLiteral("Unable to open \"%1\": %2").arg(Path, File.errorString()));
-    const SourceKind Kind = KindOfHead(File.read(HeadBytes));
+            QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()));
+    const SourceKind Kind = KindOfContent(File.read(HeadBytes));
     if (Kind != SourceKind::None)
         return Kind;
     if (File.seek(IsoDescriptor + 1) && File.read(5) == "CD001")

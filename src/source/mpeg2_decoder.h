@@ -17,7 +17,8 @@
 
 class Mpeg2Stream;
 
-// The decoder's error: "Unable to open video file: <name>" or "Error decoding video".
+// The decoder's error: "Unable to open video file: <name>" with the reason on a line of its
+// own, or "Error decoding video".
 class EMPEG2Error : public KadrelError {
 public:
     using KadrelError::KadrelError;
@@ -39,10 +40,12 @@ public:
     TMPEG2Decoder(const TMPEG2Decoder&) = delete;
     TMPEG2Decoder& operator=(const TMPEG2Decoder&) = delete;
 
-    // Opens the whole file (closing one that is open), a program stream (VOB, MPG) or an
-    // elementary stream (M2V): FrameInfo, TicksPerFrame, FileSize and TimeStamp of frame 1,
-    // the first picture shown. Throws EMPEG2Error.
-    void Open(const QString& FileName);
+    // Opens the whole file (closing one that is open), a program stream (VOB, MPG), an
+    // elementary stream (M2V) or a transport stream (TS, M2TS), of which program number
+    // Program (0: the first with MPEG-2 video): FrameInfo, TicksPerFrame, FileSize and
+    // TimeStamp of frame 1, the first picture shown. Throws EMPEG2Error, also when the
+    // program is missing or its video is another codec.
+    void Open(const QString& FileName, int Program = 0);
     // Opens the video of a source as opened before: the file for a video file, the preview
     // file of a project, the chosen title of a disc or program of a recording. Throws
     // EMPEG2Error.

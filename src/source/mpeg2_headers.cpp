@@ -5,7 +5,9 @@
 namespace {
 
 constexpr int SequenceExtensionId = 1;
+constexpr int SequenceDisplayExtensionId = 2;
 constexpr int PictureCodingExtensionId = 8;
+constexpr int MacroblockRows = 16;
 
 // Position of the next start code prefix 00 00 01 at or after From, or Size.
 size_t NextStartCode(const uint8_t* Data, size_t Size, size_t From) {
@@ -39,6 +41,17 @@ void ReadPictureCodingExtension(const uint8_t* Data, size_t Size, size_t From,
     Picture.RepeatFirstField = (E[3] >> 1) & 0x01;
 }
 
+// The sequence display extension at E (after its start code), up to End: 4 bits id, 3 bits
+// video_format, colour_description and, when set, three bytes of colour; then 14 bits
+// display_horizontal_size, a marker bit, 14 bits display_vertical_size.
+void ReadDisplayExtension(const uint8_t* E, const uint8_t* End, MpegSequenceHeader& Header) {
+    const uint8_t* S = E + ((E[0] & 0x01) ? 4 : 1);
+    if (S + 4 > End)
+        return;
+    Header.DisplayWidth = (S[0] << 6) | (S[1] >> 2);
+    Header.DisplayHeight = ((S[1] & 0x01) << 13) | (S[2] << 5) | (S[3] >> 3);
+}
+
 } // namespace
 
 bool ParseSequenceHeader(const uint8_t* Data, size_t Size, MpegSequenceHeader& Header) {
@@ -58,7 +71,8 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, MpegSequenceHeader& H
         Header.RateNum = RateTable[RateCode][0];
         Header.RateDen = RateTable[RateCode][1];
     }
-    // The sequence extension comes next, before any GOP or picture header.
+    // The sequence extension and the display extension come next, before any GOP or
+    // picture header.
     for (size_t Ext = NextStartCode(Data, Size, At + 4); Ext + 10 <= Size;
          Ext = NextStartCode(Data, Size, Ext + 3)) {
         const uint8_t Code = Data[Ext + 3];
@@ -69,6 +83,10 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, MpegSequenceHeader& H
             continue;
         }
         const uint8_t* E = Data + Ext + 4;
+        if ((E[0] >> 4) == SequenceDisplayExtensionId) {
+            ReadDisplayExtension(E, Data + Size, Header);
+            continue;
+        }
         if ((E[0] >> 4) != SequenceExtensionId)
             continue;
         Header.Mpeg2 = true;
@@ -80,9 +98,15 @@ bool ParseSequenceHeader(const uint8_t* Data, size_t Size, MpegSequenceHeader& H
         const int N = (E[5] >> 5) & 0x03, D = E[5] & 0x1F;
         Header.RateNum *= N + 1;
         Header.RateDen *= D + 1;
-        break;
     }
     return true;
+}
+
+int ShownHeight(const MpegSequenceHeader& Header) {
+    const int Padding = Header.Height - Header.DisplayHeight;
+    if (Header.DisplayHeight > 0 && Padding > 0 && Padding < MacroblockRows)
+        return Header.DisplayHeight;
+    return Header.Height == 1088 ? 1080 : Header.Height;
 }
 
 double DisplayRatioOf(const MpegSequenceHeader& Header) {

@@ -30,10 +30,19 @@ struct MpegSequenceHeader {
     bool Mpeg2 = false; // a sequence extension follows
     // progressive_sequence: a repeated first field then repeats the whole frame instead.
     bool Progressive = false;
+    // The size the sequence display extension gives for display; 0 without one.
+    int DisplayWidth = 0;
+    int DisplayHeight = 0;
 };
 
 // Finds the first sequence header (and its extension) in Data. False when there is none.
 bool ParseSequenceHeader(const uint8_t* Data, size_t Size, MpegSequenceHeader& Header);
+
+// The lines a picture is shown with. A 1080-line picture is coded in whole macroblock rows,
+// 1088 lines, whose last 8 are padding: it shows the height its sequence display extension
+// gives (where that only trims the last macroblock row), else 1080. Every other picture
+// shows its coded height.
+int ShownHeight(const MpegSequenceHeader& Header);
 
 // The display aspect (width / height) the header codes. MPEG-2 codes the display aspect
 // itself (2: 4:3, 3: 16:9, 4: 2.21:1, 1: square samples); MPEG-1 codes the sample aspect.

@@ -1,6 +1,8 @@
 #include "source/mpeg2_source.h"
 
 #include "source/mpeg2_es_source.h"
+#include "source/mpeg2_ts_clock.h"
+#include "source/mpeg2_ts_programs.h"
 
 #include <QFile>
 
@@ -16,12 +18,18 @@ namespace {
 
 constexpr int IoBufferSize = 32 * 1024;
 
-// The video stream: the one libavformat names best, else one on a video stream id (0xE0 to
-// 0xEF) whose contents it could not identify. -1 when there is none.
-int FindVideoStream(const AVFormatContext* Format) {
+// How far a listing of a transport stream's programs reads on for their service names: the
+// service description table comes around at least every two seconds, 8 MB at 32 Mbit/s.
+constexpr int64_t ServiceNameBytes = 8 * 1024 * 1024;
+
+enum class Container { Other, Elementary, Program, Transport };
+
+// The video stream of a program stream: the one libavformat names best, else one on a video
+// stream id (0xE0 to 0xEF) whose contents it could not identify. -1 when there is none.
+int FindVideoStream(const AVFormatContext* Format, Container Kind) {
     const int Best = av_find_best_stream(const_cast<AVFormatContext*>(Format), AVMEDIA_TYPE_VIDEO,
                                          -1, -1, nullptr, 0);
-    if (Best >= 0)
+    if (Best >= 0 || Kind != Container::Program)
         return Best;
     for (unsigned I = 0; I < Format->nb_streams; ++I)
         if (Format->streams[I]->id >= 0x1E0 && Format->streams[I]->id <= 0x1EF)
@@ -29,12 +37,10 @@ int FindVideoStream(const AVFormatContext* Format) {
     return -1;
 }
 
-// A program stream read by libavformat's demuxer from our own reads of the file, which count
-// every byte and stop at the allowance.
+// A program stream, or one program of a transport stream, read by libavformat's demuxer from
+// our own reads of the file, which count every byte and stop at the allowance.
 class ProgramSource : public Mpeg2Source {
 public:
-    enum class SourceKind { Program, Elementary, Other };
-
     ~ProgramSource() override {
         avformat_close_input(&Format);
         if (Io)
@@ -42,48 +48,19 @@ public:
         avio_context_free(&Io);
     }
 
-    SourceKind Open(const QString& FileName) {
-        File.setFileName(FileName);
-        if (!File.open(QIODevice::ReadOnly))
-            return SourceKind::Other;
-        FileSize = File.size();
-        auto* Buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
-        Io = Buffer
-                 ? avio_alloc_context(Buffer, IoBufferSize, 0, this, &ReadFile, nullptr, &SeekFile)
-                 : nullptr;
-        Format = Io ? avformat_alloc_context() : nullptr;
-        if (!Format) {
-            av_free(Buffer);
-            return SourceKind::Other;
+    Container Open(const QString& FileName, int Program) {
+        const Container Kind = OpenFormat(FileName);
+        if (Kind != Container::Program && Kind != Container::Transport)
+            return Kind;
+        if (Kind == Container::Transport) {
+            const std::vector<TransportProgram> Programs = ProgramsOf(Format);
+            if (!Programs.empty())
+                Video = ChooseProgram(Programs, Program, FileName).Stream;
         }
-        Format->pb = Io;
-        // The name only helps the probe; the bytes come from File.
-        const QByteArray Name = QFile::encodeName(FileName);
-        if (avformat_open_input(&Format, Name.constData(), nullptr, nullptr) < 0)
-            return SourceKind::Other; // avformat_open_input freed Format
-        const std::string_view Kind = Format->iformat->name;
-        if (Kind == "mpegvideo")
-            return SourceKind::Elementary;
-        // Program streams only: a PNG renamed .vob probes as an image and is no video here.
-        if (Kind != "mpeg")
-            return SourceKind::Other;
-        // Only the start is looked at while libavformat finds the streams: not seekable, or
-        // it would read the end of the file for a duration, megabytes of it where audio or
-        // garbage follows the video; and bounded, or a short video followed by garbage would
-        // be read to its end.
-        Io->seekable = 0;
-        Allow(Format->probesize + MaxGapBytes);
-        const int Found = avformat_find_stream_info(Format, nullptr);
-        Io->seekable = AVIO_SEEKABLE_NORMAL;
-        if (Found < 0 || !Seek(0))
-            return SourceKind::Other;
-        // From here on only the time stamps the stream carries: libavformat's guesses for
-        // pictures without one are off by a field after a seek. Those pictures get theirs
-        // from their GOP instead (GopClock).
-        Format->flags |= AVFMT_FLAG_NOFILLIN;
-        Video = FindVideoStream(Format);
         if (Video < 0)
-            return SourceKind::Other;
+            Video = FindVideoStream(Format, Kind);
+        if (Video < 0)
+            return Container::Other;
         const AVStream* Stream = Format->streams[Video];
         // A video stream libavformat could not identify (no sequence header to probe; it
         // may even have guessed audio) is taken as MPEG-2: without a readable sequence
@@ -93,17 +70,49 @@ public:
             Par->codec_type == AVMEDIA_TYPE_VIDEO && Par->codec_id != AV_CODEC_ID_NONE;
         if (Identified && Par->codec_id != AV_CODEC_ID_MPEG2VIDEO &&
             Par->codec_id != AV_CODEC_ID_MPEG1VIDEO)
-            return SourceKind::Other;
+            return Container::Other;
+        // Only the video is read: the demuxer then skips the packets of every other stream
+        // and program of a multiplex without assembling them.
         for (unsigned I = 0; I < Format->nb_streams; ++I)
             if (static_cast<int>(I) != Video)
                 Format->streams[I]->discard = AVDISCARD_ALL;
+        for (unsigned I = 0; I < Format->nb_programs; ++I) {
+            AVProgram* Other = Format->programs[I];
+            const unsigned* Begin = Other->stream_index;
+            const unsigned* End = Begin + Other->nb_stream_indexes;
+            if (std::find(Begin, End, static_cast<unsigned>(Video)) == End)
+                Other->discard = AVDISCARD_ALL;
+        }
         TbNum = Stream->time_base.num;
         TbDen = Stream->time_base.den;
         ReadHeader(*Stream);
-        return SourceKind::Program;
+        if (Kind == Container::Transport)
+            StartClock(FileName, Stream->id);
+        return Container::Program;
+    }
+
+    std::vector<TransportProgram> ListPrograms(const QString& FileName) {
+        if (OpenFormat(FileName) != Container::Transport)
+            return {};
+        std::vector<TransportProgram> Programs = ProgramsOf(Format);
+        if (AllNamed(Programs))
+            return Programs;
+        // Read on for the names: the tables pass by while the demuxer reads any packets.
+        Allow(ServiceNameBytes);
+        AVPacket* Packet = av_packet_alloc();
+        while (Packet && !AllNamed(Programs) && av_read_frame(Format, Packet) >= 0) {
+            av_packet_unref(Packet);
+            Programs = ProgramsOf(Format);
+        }
+        av_packet_free(&Packet);
+        return Programs;
     }
 
     bool Seek(int64_t Position) override {
+        if (Stamps) {
+            Clock.Reach(Position);
+            ChargeStamps();
+        }
         Allowance = -1;
         Blocked = EndSeen = false;
         Io->error = 0;
@@ -117,8 +126,11 @@ public:
                 EndSeen = true;
                 return false;
             }
-            if (Packet->stream_index == Video)
+            if (Packet->stream_index == Video) {
+                if (Stamps)
+                    TimeOnClock(Packet);
                 return true;
+            }
             av_packet_unref(Packet);
         }
         return false;
@@ -127,6 +139,80 @@ public:
     int64_t Tell() const override { return avio_tell(Io); }
 
 private:
+    // Opens the file in libavformat and looks at its start for the streams.
+    Container OpenFormat(const QString& FileName) {
+        File.setFileName(FileName);
+        if (!File.open(QIODevice::ReadOnly))
+            return Container::Other;
+        FileSize = File.size();
+        auto* Buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
+        Io = Buffer
+                 ? avio_alloc_context(Buffer, IoBufferSize, 0, this, &ReadFile, nullptr, &SeekFile)
+                 : nullptr;
+        Format = Io ? avformat_alloc_context() : nullptr;
+        if (!Format) {
+            av_free(Buffer);
+            return Container::Other;
+        }
+        Format->pb = Io;
+        // The name only helps the probe; the bytes come from File.
+        const QByteArray Name = QFile::encodeName(FileName);
+        if (avformat_open_input(&Format, Name.constData(), nullptr, nullptr) < 0)
+            return Container::Other; // avformat_open_input freed Format
+        const std::string_view Kind = Format->iformat->name;
+        if (Kind == "mpegvideo")
+            return Container::Elementary;
+        // Program and transport streams only: a PNG renamed .vob probes as an image and is
+        // no video here.
+        if (Kind != "mpeg" && Kind != "mpegts")
+            return Container::Other;
+        // Only the start is looked at while libavformat finds the streams: not seekable, or
+        // it would read the end of the file for a duration, megabytes of it where audio or
+        // garbage follows the video; and bounded, or a short video followed by garbage would
+        // be read to its end.
+        Io->seekable = 0;
+        Allow(Format->probesize + MaxGapBytes);
+        const int Found = avformat_find_stream_info(Format, nullptr);
+        Io->seekable = AVIO_SEEKABLE_NORMAL;
+        if (Found < 0 || !Seek(0))
+            return Container::Other;
+        // From here on only the time stamps the stream carries: libavformat's guesses for
+        // pictures without one are off by a field after a seek. Those pictures get theirs
+        // from their GOP instead (GopClock).
+        Format->flags |= AVFMT_FLAG_NOFILLIN;
+        return Kind == "mpeg" ? Container::Program : Container::Transport;
+    }
+
+    // A transport stream's stamps are read on the continuous clock of its video PID.
+    void StartClock(const QString& FileName, int Pid) {
+        Stamps = std::make_unique<TsStampReader>();
+        if (!Stamps->Open(FileName, Pid) || SequenceHeader.RateNum <= 0) {
+            Stamps.reset();
+            return;
+        }
+        Clock.Start(Stamps.get(),
+                    av_rescale(90000, SequenceHeader.RateDen, SequenceHeader.RateNum));
+        ChargeStamps();
+    }
+
+    void TimeOnClock(AVPacket* Packet) {
+        // A packet's position is where its PES packet starts; a packet without one (a
+        // demuxer that lost it) is placed where reading stands.
+        const int64_t Position = Packet->pos >= 0 ? Packet->pos : Tell();
+        Clock.Reach(Position);
+        ChargeStamps();
+        if (Packet->pts != AV_NOPTS_VALUE)
+            Packet->pts = Clock.TimeOf(Position, Packet->pts);
+        if (Packet->dts != AV_NOPTS_VALUE)
+            Packet->dts = Clock.TimeOf(Position, Packet->dts);
+    }
+
+    // The clock's reads count among the bytes read, not against the allowance.
+    void ChargeStamps() {
+        TotalRead += Stamps->BytesRead() - StampBytes;
+        StampBytes = Stamps->BytesRead();
+    }
+
     // Frame information from the sequence header: in the extradata FFmpeg gathered, else in
     // the first packets; failing both, what libavformat guessed.
     void ReadHeader(const AVStream& Stream) {
@@ -185,6 +271,11 @@ private:
     AVFormatContext* Format = nullptr;
     int Video = -1;
     bool EndSeen = false; // av_read_frame gave its end since the last Seek
+    // A transport stream's stamps and clock, and the bytes the stamps' reader had read when
+    // they were last counted.
+    std::unique_ptr<TsStampReader> Stamps;
+    TsClock Clock;
+    int64_t StampBytes = 0;
 };
 
 // True when the file's first start code, after any zero bytes, is a video sequence header:
@@ -218,17 +309,22 @@ void Mpeg2Source::Count(int64_t Bytes) {
         Allowance = std::max<int64_t>(0, Allowance - Bytes);
 }
 
-std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName) {
+std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName, int Program) {
     if (StartsWithSequenceHeader(FileName))
         return OpenElementarySource(FileName);
-    auto Program = std::make_unique<ProgramSource>();
-    switch (Program->Open(FileName)) {
-    case ProgramSource::SourceKind::Program:
-        return Program;
-    case ProgramSource::SourceKind::Elementary:
+    auto Source = std::make_unique<ProgramSource>();
+    switch (Source->Open(FileName, Program)) {
+    case Container::Program:
+    case Container::Transport:
+        return Source;
+    case Container::Elementary:
         return OpenElementarySource(FileName);
-    case ProgramSource::SourceKind::Other:
+    case Container::Other:
         break;
     }
     return nullptr;
+}
+
+std::vector<TransportProgram> ListTransportPrograms(const QString& FileName) {
+    return ProgramSource().ListPrograms(FileName);
 }

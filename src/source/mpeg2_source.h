@@ -1,10 +1,12 @@
 #pragma once
 
-// Where Mpeg2Stream's video packets come from: a program stream (VOB, MPG) through
-// libavformat's demuxer, or an elementary stream (M2V, and MPG files that hold bare video)
-// through our own index of its pictures. Both read the file themselves and count every byte,
-// so a search can be bounded by bytes read of any kind: audio, padding or garbage after the
-// video cost no more than the allowance.
+// Where Mpeg2Stream's video packets come from: a program stream (VOB, MPG) or one program of a
+// transport stream (a DVB or ATSC recording: TS, M2TS) through libavformat's demuxer, or an
+// elementary stream (M2V, and MPG files that hold bare video) through our own index of its
+// pictures. All read the file themselves and count every byte, so a search can be bounded by
+// bytes read of any kind: audio, padding, other programs or garbage after the video cost no
+// more than the allowance. A transport stream's packets carry the times of its continuous
+// clock (TsClock), across a wrap of its 33-bit stamps and over splices.
 
 #include "source/mpeg2_headers.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct AVPacket;
 
@@ -70,6 +73,22 @@ protected:
     int64_t TotalRead = 0;
 };
 
-// Opens FileName as a program or an elementary stream with MPEG-1/2 video; null when it is
-// neither (missing, unreadable, another format, no such video in it).
-std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName);
+// A program of a transport stream that carries video.
+struct TransportProgram {
+    int Number = 0;        // its program number (the DVB service id)
+    QString Service;       // its service name, where the stream gives one
+    QString Codec;         // its video's codec as viewers know it: "MPEG-2", "H.264", ...
+    bool Readable = false; // MPEG-1 or MPEG-2 video, which the decoder reads
+    int Stream = -1;       // the demuxer's index of its video stream
+};
+
+// Opens FileName as a program, transport or elementary stream with MPEG-1/2 video; of a
+// transport stream, program number Program, or with 0 the first whose video is MPEG-1/2.
+// Null when it is none of these (missing, unreadable, another format, no video in it).
+// Raises EMPEG2Error when a transport stream has no such program, or its video is another
+// codec (H.264, HEVC).
+std::unique_ptr<Mpeg2Source> OpenMPEG2Source(const QString& FileName, int Program = 0);
+
+// The programs with video of a transport stream, in the order it lists them, with their
+// service names; empty for any other file.
+std::vector<TransportProgram> ListTransportPrograms(const QString& FileName);

@@ -5,6 +5,7 @@
 #include "source/mpeg2_stream_ffmpeg.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 extern "C" {
@@ -21,6 +22,17 @@ constexpr int64_t MinProbeBytes = 256 * 1024;
 // Tries of the time-stamp search (each one starts before the last) before it falls back to
 // decoding from the start of the stream. Only damaged streams need more than one.
 constexpr int MaxSearchTries = 8;
+
+// Every picture is decoded into a zeroed buffer. The concealment of a damaged picture may
+// leave parts of it unwritten, and a buffer from the decoder's pool still holds whichever
+// picture it held before, which depends on how the decoder got there: zeroed, a picture is
+// the same whether reached by stepping or by going to it.
+int ZeroedBuffer(AVCodecContext* Codec, AVFrame* Frame, int Flags) {
+    const int Result = avcodec_default_get_buffer2(Codec, Frame, Flags);
+    for (int I = 0; Result == 0 && I < AV_NUM_DATA_POINTERS && Frame->buf[I]; ++I)
+        std::memset(Frame->buf[I]->data, 0, Frame->buf[I]->size);
+    return Result;
+}
 
 void QuietFFmpeg() {
     // FFmpeg's log is process-wide and its messages about damaged input are no news to a
@@ -68,14 +80,17 @@ void Mpeg2Stream::Close() {
     Picture.shrink_to_fit();
 }
 
-Mpeg2Stream::OpenResult Mpeg2Stream::Open(const QString& FileName) {
+Mpeg2Stream::OpenResult Mpeg2Stream::Open(const QString& FileName, int Program) {
     Close();
-    Source = OpenMPEG2Source(FileName);
+    Source = OpenMPEG2Source(FileName, Program);
     if (!Source || !OpenDecoder()) {
         Close();
         return OpenResult::NotOpened;
     }
-    const MpegSequenceHeader& Header = Source->Header();
+    // The picture as shown: its facts from the lines shown, not the coded ones.
+    MpegSequenceHeader Header = Source->Header();
+    StreamInfo.CodedHeight = Header.Height;
+    Header.Height = ShownHeight(Header);
     StreamInfo.Width = Header.Width;
     StreamInfo.Height = Header.Height;
     StreamInfo.RateNum = Header.RateNum;
@@ -103,6 +118,7 @@ bool Mpeg2Stream::OpenDecoder() {
     if (!Fresh->Codec)
         return false;
     Fresh->Codec->thread_count = 1;
+    Fresh->Codec->get_buffer2 = ZeroedBuffer;
     if (avcodec_open2(Fresh->Codec, Codec, nullptr) < 0)
         return false;
     FF = std::move(Fresh);
@@ -284,7 +300,9 @@ bool Mpeg2Stream::Reposition(int64_t Target) {
     // Find the last I-picture shown at or before the target, start the decoder there and
     // look at its first picture. Should that still lie after the target (a damaged
     // I-picture, time stamps out of step with the bytes), search again before that point;
-    // decoding from the start of the stream is the last resort and always right.
+    // decoding from the start of the stream is the last resort and always right. An
+    // I-picture that was damaged (lost packets) is concealed from the picture before it:
+    // decoding then starts a GOP earlier, so it is concealed as when stepping through.
     const int64_t Limit = ForwardLimit();
     int64_t Below = Source->Size() + 1;
     for (int Try = 0;; ++Try) {
@@ -299,8 +317,9 @@ bool Mpeg2Stream::Reposition(int64_t Target) {
         }
         if (!DecodeNext())
             return true; // nothing decodable from here on: ReadFrame gives null
+        const bool Damaged = FF->Frame->decode_error_flags != 0;
         TakeFrame();
-        if (!Found || Waiting.Frame <= Target)
+        if (!Found || (Waiting.Frame <= Target && !Damaged))
             return true;
         Below = Key.SearchFrom;
     }

@@ -26,9 +26,10 @@
 class Mpeg2Source;
 
 struct Mpeg2StreamInfo {
-    int Width = 0; // from the sequence header
-    int Height = 0;
-    int RateNum = 0; // frames per second as the fraction the stream codes (30000/1001, ...)
+    int Width = 0;       // from the sequence header
+    int Height = 0;      // as shown: 1080 for a picture coded as 1088 lines (ShownHeight)
+    int CodedHeight = 0; // as coded
+    int RateNum = 0;     // frames per second as the fraction the stream codes (30000/1001, ...)
     int RateDen = 1;
     double DisplayRatio = 0;  // display aspect as width / height (16:9 gives 1.7778)
     Fraction DisplayAspect;   // the same, exact
@@ -47,10 +48,11 @@ public:
     Mpeg2Stream(const Mpeg2Stream&) = delete;
     Mpeg2Stream& operator=(const Mpeg2Stream&) = delete;
 
-    // Opens the whole file, closing one that was open. After success Info() is filled (a size
-    // of 0 x 0 when the video carries no readable sequence header) and the stream stands at
-    // frame 0.
-    OpenResult Open(const QString& FileName);
+    // Opens the whole file, closing one that was open; of a transport stream, program number
+    // Program (0: the first with MPEG-1/2 video). After success Info() is filled (a size of
+    // 0 x 0 when the video carries no readable sequence header) and the stream stands at
+    // frame 0. Raises EMPEG2Error for a program that is missing or not MPEG-1/2 video.
+    OpenResult Open(const QString& FileName, int Program = 0);
     void Close();
     bool IsOpen() const;
 

@@ -130,9 +130,14 @@ bool Mpeg2Stream::DecodeNext() {
 }
 
 void Mpeg2Stream::TakeFrame() {
+    AVFrame* F = FF->Frame;
+    // A 1080-line picture coded as 1088 lines loses its padding rows at the bottom.
+    if (F->height == StreamInfo.CodedHeight && F->height > StreamInfo.Height) {
+        F->crop_bottom = static_cast<size_t>(F->height - StreamInfo.Height);
+        av_frame_apply_cropping(F, AV_FRAME_CROP_UNALIGNED);
+    }
     // The display time of the picture just decoded. Display order never goes back: a damaged
     // time stamp must not send the reader in circles.
-    const AVFrame* F = FF->Frame;
     int64_t Field = 0;
     if (F->pts != AV_NOPTS_VALUE)
         Field = FieldOfTime(F->pts);

@@ -3,7 +3,9 @@
 #include "core/errors.h"
 #include "core/std_func.h"
 #include "source/d2v_project.h"
+#include "source/input_kind.h"
 #include "source/mpeg2_decoder.h"
+#include "source/mpeg2_source.h"
 #include "source/picture_file.h"
 #include "source/video_duration.h"
 
@@ -13,16 +15,24 @@ int ScanWholeSeconds(const QString& FileName) {
     return WholeSeconds(ScanVideoDuration(FileName).Seconds);
 }
 
-SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration) {
+SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration,
+                       const ProgressHook& Progress) {
     const ProjectListing Listing = ReadProjectListing(FileName);
     SourceInfo Source;
     Source.Kind = SourceKind::Project;
     Source.Path = FileName;
     std::vector<int> Durations;
     if (Listing.IsProject) {
+        if (Listing.Listed < Listing.Count)
+            throw KadrelError(QStringLiteral("\"%1\" announces %2 video files but lists only %3")
+                                  .arg(QFileInfo(FileName).fileName())
+                                  .arg(Listing.Count)
+                                  .arg(Listing.Listed));
         for (const QString& Path : Listing.Paths) {
+            ReportProgress(Progress, qsizetype(Durations.size()), Listing.Paths.size());
             if (Path.isEmpty() || !QFileInfo::exists(Path))
                 throw KadrelError(QStringLiteral("File \"%1\" is missing").arg(Path));
+            RequireRegularFile(Path);
             Durations.push_back(Duration(Path));
             Source.Seconds += Durations.back();
         }
@@ -46,9 +56,42 @@ void DescribeVideo(const TMPEG2Decoder& Decoder, SourceInfo& Source) {
     Source.SampleAspect = SampleAspectOf(Source.DisplayAspect, Source.Width, Source.Height);
 }
 
+namespace {
+
+int64_t FramesIn(double Seconds, const Fraction& Rate) {
+    return Rate.isValid() ? RoundHalfEven(Seconds * Rate.value()) : 0;
+}
+
+} // namespace
+
 void CountFrames(SourceInfo& Source) {
-    Source.Frames =
-        Source.FrameRate.isValid() ? RoundHalfEven(Source.Seconds * Source.FrameRate.value()) : 0;
+    Source.Frames = FramesIn(Source.Seconds, Source.FrameRate);
+}
+
+void ListPrograms(SourceInfo& Source) {
+    const std::vector<TransportProgram> Programs = ListTransportPrograms(Source.Path);
+    Source.Titles.clear();
+    for (const TransportProgram& Program : Programs) {
+        if (Source.Title == 0 && Program.Readable)
+            Source.Title = Program.Number;
+        TitleInfo Title;
+        Title.Number = Program.Number;
+        Title.Name = Program.Service;
+        if (Program.Number == Source.Title) {
+            Title.Seconds = Source.Seconds;
+            Title.Frames = Source.Frames;
+        } else if (Program.Readable) {
+            // A program whose video cannot be read after all lists without a running time;
+            // choosing it says why.
+            try {
+                const DurationScan Scan = ScanVideoDuration(Source.Path, Program.Number);
+                Title.Seconds = Scan.Seconds;
+                Title.Frames = FramesIn(Scan.Seconds, Scan.FrameRate);
+            } catch (const EMPEG2Error&) {
+            }
+        }
+        Source.Titles.append(Title);
+    }
 }
 
 SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
@@ -74,7 +117,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
         Source.Path = Path;
         Source.Files = {Path};
         Source.Title = Title;
-        Source.Seconds = ScanVideoDuration(Path).Seconds;
+        Source.Seconds = ScanVideoDuration(Path, Title).Seconds;
         break;
     case SourceKind::DvdTitle:
     case SourceKind::None:
@@ -85,5 +128,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
     Decoder.Open(Source);
     DescribeVideo(Decoder, Source);
     CountFrames(Source);
+    if (Kind == SourceKind::TransportStream)
+        ListPrograms(Source);
     return Source;
 }

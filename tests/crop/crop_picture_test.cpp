@@ -196,9 +196,11 @@ TEST_F(PictureTest, ScreenshotsHoldTheCleanFrameAtFullSize) {
     ASSERT_EQ(Scripted.FileDialogRequests.size(), 3u); // open, then the two saves
     const FileDialogRequest &Bmp = Scripted.FileDialogRequests[1],
                             &Png = Scripted.FileDialogRequests[2];
-    EXPECT_EQ(Bmp.FileName, QStringLiteral("Screenshot0.bmp"));
+    // Proposed and counted beside the video, where the dialog opens.
+    const QDir Beside = QFileInfo(Video(QStringLiteral("720x576.vob"), Sized(720, 576))).dir();
+    EXPECT_EQ(Bmp.FileName, Beside.filePath(QStringLiteral("Screenshot0.bmp")));
     EXPECT_EQ(Bmp.Filters, QStringList{"Bitmap files (*.bmp)"});
-    EXPECT_EQ(Png.FileName, QStringLiteral("Screenshot0.png"));
+    EXPECT_EQ(Png.FileName, Beside.filePath(QStringLiteral("Screenshot0.png")));
     EXPECT_EQ(Png.Filters, QStringList{"Portable network graphics files (*.png)"});
     QDir::setCurrent(Previous);
 

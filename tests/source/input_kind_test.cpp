@@ -62,6 +62,11 @@ TEST_F(InputKind, TellsEachKindByItsFirstBytes) {
           Case{Put(QStringLiteral("f.d2v"), TransportPackets(188, 20)),
                SourceKind::TransportStream},
           Case{Put(QStringLiteral("g.ts"), TransportPackets(192, 20)), SourceKind::TransportStream},
+          // A recording cut inside a packet.
+          Case{Put(QStringLiteral("h.txt"), TransportPackets(188, 30).mid(50)),
+               SourceKind::TransportStream},
+          Case{Put(QStringLiteral("i.txt"), TransportPackets(192, 30).mid(100)),
+               SourceKind::TransportStream},
           Case{Put(QStringLiteral("VTS_01_0.IFO"), QByteArray("DVDVIDEO-VTS") + QByteArray(500, 0)),
                SourceKind::DvdTitle}})
         EXPECT_EQ(DetectSourceKind(C.Path), C.Kind) << C.Path.toStdString();
@@ -85,7 +90,7 @@ TEST_F(InputKind, RefusesWhatItCannotReadWithTheReason) {
     };
     for (const Case& C :
          {Case{Fifo, "not a regular file"},
-          Case{Folder.filePath(QStringLiteral("missing.vob")), "does not exist"},
+          Case{Folder.filePath(QStringLiteral("missing.vob")), "No such file"},
           Case{Folder.path(), "holds no DVD"},
           Case{Put(QStringLiteral("notes.vob"), "just some text"), "no file Kadrel can open"},
           Case{Put(QStringLiteral("empty.vob"), QByteArray()), "no file Kadrel can open"}}) {

@@ -222,7 +222,7 @@ int ReadFrameCode(const std::function<int(int X, int Y)>& LumaAt, const TTestVid
         for (int Y = Inset; Y < Code.Cell - Inset; ++Y)
             for (int X = Inset; X < Code.Cell - Inset; ++X) {
                 const int PX = Code.Left + C * Code.Cell + X, PY = Code.Top + R * Code.Cell + Y;
-                if (PX >= Spec.Width || PY >= Spec.Height)
+                if (PX >= Spec.Width || PY >= TestShownHeight(Spec))
                     return -1;
                 Sum += LumaAt(PX, PY);
                 ++Count;
@@ -245,7 +245,7 @@ int ReadFrameCode(const std::function<int(int X, int Y)>& LumaAt, const TTestVid
 }
 
 int ReadFrameNumber(const uint8_t* BgrBottomUp, int Width, int Height, const TTestVideoSpec& Spec) {
-    if (!BgrBottomUp || Width != Spec.Width || Height != Spec.Height)
+    if (!BgrBottomUp || Width != Spec.Width || Height != TestShownHeight(Spec))
         return -1;
     return ReadFrameCode(
         [&](int X, int Y) {
@@ -256,7 +256,7 @@ int ReadFrameNumber(const uint8_t* BgrBottomUp, int Width, int Height, const TTe
 }
 
 int ReadFrameNumber(const QImage& Picture, const TTestVideoSpec& Spec) {
-    if (Picture.width() != Spec.Width || Picture.height() != Spec.Height)
+    if (Picture.width() != Spec.Width || Picture.height() != TestShownHeight(Spec))
         return -1;
     const QImage Rgb = Picture.convertToFormat(QImage::Format_RGB888);
     return ReadFrameCode(

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -107,13 +108,29 @@ void AppendRandomBytes(const QString& FileName, qint64 Size, uint32_t Seed) {
     }
 }
 
-void AppendAudioPacks(const QString& FileName, int Seconds) {
-    const QString Sound = FileName + QStringLiteral(".audio");
-    TTestVideoSpec Spec;
-    Spec.WithVideo = false;
-    Spec.Frames = Seconds * 25;
-    WriteTestVideo(Sound, Spec);
-    QFile Tail(Sound);
+void DropPackets(const QString& FileName, int PacketSize, int Count, double From, double To,
+                 uint32_t Seed) {
+    QFile File(FileName);
+    OpenOrFail(File, QIODevice::ReadOnly);
+    QByteArray Bytes = File.readAll();
+    File.close();
+    const qint64 Packets = Bytes.size() / PacketSize;
+    std::mt19937 Random(Seed);
+    std::uniform_int_distribution<qint64> Where(static_cast<qint64>(Packets * From),
+                                                static_cast<qint64>(Packets * To) - 1);
+    std::vector<qint64> Dropped;
+    for (int I = 0; I < Count; ++I)
+        Dropped.push_back(Where(Random));
+    // From the last one back, so the places of the others stay.
+    std::sort(Dropped.begin(), Dropped.end());
+    Dropped.erase(std::unique(Dropped.begin(), Dropped.end()), Dropped.end());
+    for (auto Packet = Dropped.rbegin(); Packet != Dropped.rend(); ++Packet)
+        Bytes.remove(*Packet * PacketSize, PacketSize);
+    WriteTestFile(FileName, Bytes);
+}
+
+void AppendFile(const QString& FileName, const QString& Other) {
+    QFile Tail(Other);
     OpenOrFail(Tail, QIODevice::ReadOnly);
     QFile File(FileName);
     OpenOrFail(File, QIODevice::Append);
@@ -122,6 +139,14 @@ void AppendAudioPacks(const QString& FileName, int Seconds) {
         if (File.write(Chunk) != Chunk.size())
             throw std::runtime_error("Test files: cannot append to " + FileName.toStdString());
     }
-    Tail.close();
+}
+
+void AppendAudioPacks(const QString& FileName, int Seconds) {
+    const QString Sound = FileName + QStringLiteral(".audio");
+    TTestVideoSpec Spec;
+    Spec.WithVideo = false;
+    Spec.Frames = Seconds * 25;
+    WriteTestVideo(Sound, Spec);
+    AppendFile(FileName, Sound);
     QFile::remove(Sound);
 }

@@ -5,6 +5,9 @@ if(NOT TARGET kadrel_test_video)
   add_library(kadrel_test_video STATIC
     ${CMAKE_CURRENT_LIST_DIR}/test_video.h
     ${CMAKE_CURRENT_LIST_DIR}/test_video.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_encoders.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_reference.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ffmpeg_handles.h
     ${CMAKE_CURRENT_LIST_DIR}/frame_code.h
     ${CMAKE_CURRENT_LIST_DIR}/frame_code.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp)

@@ -1,13 +1,15 @@
 #pragma once
 
 // Test video made by the project's own code: an MPEG-2 program stream (VOB) written with
-// libavcodec's MPEG-2 encoder and libavformat's VOB muxer. Every frame carries a block code
+// libavcodec's MPEG-2 encoder and libavformat's VOB muxer, a transport stream (a broadcast
+// recording) from its transport stream muxer, or bare video. Every frame carries a block code
 // that tells its number (1 for the first frame in display order), so tests can check seeking
 // and durations frame-exactly from the decoded picture alone.
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,16 @@
 enum class TTestFrameRate { Fps25, Fps29_97, Fps23_976, Fps50, Fps59_94 };
 enum class TTestAspect { Ratio4x3, Ratio16x9 };
 enum class TTestGop { Closed, Open };
-enum class TTestContainer { Program, Elementary };
+enum class TTestContainer { Program, Elementary, Transport };
+enum class TTestCodec { Mpeg2, H264 };
+
+// A program of a transport stream: a video of the spec's size and rate, with codes of its own.
+struct TTestProgram {
+    int Number = 1;       // its program number (service id)
+    QString Service = {}; // its service name; empty: the muxer's own
+    TTestCodec Codec = TTestCodec::Mpeg2;
+    int FirstCode = 1; // the frame code of its first frame
+};
 // The colour matrix the sequence display extension signals (Unspecified: no extension).
 enum class TTestMatrix { Unspecified, Bt709, Fcc, Smpte240m };
 
@@ -38,6 +49,8 @@ struct TTestVideoSpec {
     int Height = 288;
     TTestFrameRate FrameRate = TTestFrameRate::Fps25;
     TTestAspect Aspect = TTestAspect::Ratio4x3;
+    // Interlaced video, top field first, as 576i and 1080i are broadcast.
+    bool Interlaced = false;
     int Frames = 50; // frames in the stream
     // GOP structure: a GOP of GopSize frames with BFrames B-frames between anchors. Closed GOPs
     // decode on their own; open GOPs start with B-frames that lean on the GOP before (DVD style).
@@ -83,6 +96,18 @@ struct TTestVideoSpec {
     // program stream as long as a film for the cost of encoding a part of it (frame codes
     // repeat). Needs closed GOPs, video only.
     int Repeats = 1;
+    // > 0: the sequence display extension gives this height; with Height 1088 and 1080, a
+    // 1080-line picture coded in whole macroblock rows.
+    int DisplayHeight = 0;
+
+    // Transport: 192-byte packets, each behind a four-byte time code (M2TS).
+    bool M2ts = false;
+    // Transport: the time stamp of the first frame in 1/90000 s, written modulo 2^33 as the
+    // 33-bit clock wraps; negative: the muxer's own.
+    int64_t FirstTimeStamp = -1;
+    // Transport: the programs, each with its video (audio goes to the first); empty: one,
+    // number 1, codes from 1.
+    QList<TTestProgram> Programs = {};
 };
 
 // Writes the stream to FileName. Throws std::runtime_error when FFmpeg refuses.
@@ -90,6 +115,9 @@ void WriteTestVideo(const QString& FileName, const TTestVideoSpec& Spec);
 
 // Frames per second of a rate, the exact fraction's value (30000/1001, ...).
 double TestFrameRateValue(TTestFrameRate Rate);
+
+// The lines a decoder shows: DisplayHeight where set, else Height.
+int TestShownHeight(const TTestVideoSpec& Spec);
 
 // Soft telecine: the display time, in fields from the first, of picture Index (0 first).
 // Pictures last 3, 2, 3, 2, ... fields.
@@ -104,14 +132,20 @@ int ReadFrameNumber(const uint8_t* BgrBottomUp, int Width, int Height, const TTe
 int ReadFrameNumber(const QImage& Picture, const TTestVideoSpec& Spec);
 
 // A decoded picture as libavcodec gives it, for reference conversions: 8-bit planes Y (Width x
-// Height), U and V (half size each way, 4:2:0), rows without padding.
+// Height), U and V (half size each way, 4:2:0), rows without padding; and its display time in
+// 1/90000 s as libavformat reads it (its best guess where the picture has no stamp).
 struct TTestYuvPicture {
     int Width = 0, Height = 0;
     QByteArray Y, U, V;
+    int64_t Pts = 0;
 };
 // Frame Index (0 first in display order) of a stream as libavcodec decodes it by itself.
 // Throws std::runtime_error when it cannot.
 TTestYuvPicture DecodeReferencePicture(const QString& FileName, int Index);
+// Every picture of a stream as libavcodec decodes it by itself from the start, in display
+// order; of a transport stream, of program number Program (0: the video libavformat names
+// best). Throws std::runtime_error when it cannot.
+QList<TTestYuvPicture> DecodeReferencePictures(const QString& FileName, int Program = 0);
 
 // The time stamp (1/90000 s) of the first video packet of a program stream, as libavformat
 // reads it. Throws std::runtime_error when there is none.
@@ -149,6 +183,12 @@ void CutFileHead(const QString& FileName, qint64 Size);
 void BlankFileRange(const QString& FileName, qint64 Offset, qint64 Count);
 // Appends Size pseudo-random bytes (repeatable by Seed): garbage after a capture's video.
 void AppendRandomBytes(const QString& FileName, qint64 Size, uint32_t Seed = 1);
+// Removes Count packets of PacketSize bytes, spread over the part of the file between the
+// fractions From and To of its size (repeatable by Seed): a recording that lost packets.
+void DropPackets(const QString& FileName, int PacketSize, int Count, double From, double To,
+                 uint32_t Seed = 1);
+// Appends the bytes of another file: two recordings joined into one.
+void AppendFile(const QString& FileName, const QString& Other);
 // Appends a program stream of Seconds of MP2 audio and nothing else: a VOB whose video
 // ends long before its sound.
 void AppendAudioPacks(const QString& FileName, int Seconds);
