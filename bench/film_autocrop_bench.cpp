@@ -5,9 +5,9 @@
 //                    (from 10 previews by default)
 // Counters give each side's margin (left, right, top, bottom) and, for ours, the frames used.
 // The film: 720 x 576 PAL at 25 f/s, 16:9 with 72-row bars above and below (a 2.37:1
-// picture), closed GOPs of 12 with two B-frames, no sound, 180,000 frames (two hours). Ten
-// minutes are encoded and written twelve times over, each copy after the one before in time:
-// the file is shaped like a film (length, time stamps, size, DVD picture) for a fraction of the
+// picture), closed GOPs of 12 with two B-frames, no sound, 180,000 frames (two hours). Two
+// minutes are encoded and written sixty times over, each copy after the one before in time:
+// the file is shaped like a film (length, time stamps, size, DVD picture) for a sixtieth of the
 // encoding. Generated once into the build tree.
 
 #include "bench_data.h"
@@ -29,8 +29,8 @@ const QString& TwoHourFilm() {
         Spec.Width = 720;
         Spec.Height = 576;
         Spec.Aspect = TTestAspect::Ratio16x9;
-        Spec.Frames = 15000;
-        Spec.Repeats = 12;
+        Spec.Frames = 3000;
+        Spec.Repeats = 60;
         Spec.BarTop = Spec.BarBottom = 72;
         return GeneratedStream(QStringLiteral("film-720x576-16x9-72-2h.vob"), Spec);
     }();

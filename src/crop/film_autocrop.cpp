@@ -81,15 +81,16 @@ private:
 // Text burnt into a bar (subtitles, a channel's logo) is a short run of lines that are not
 // flat with flat lines on both sides: the bar goes on past it. Across: the picture's size
 // across the lines (its height for rows).
-struct TextInBar {
+struct BarText {
     int MinGap;    // flat lines that must follow the text
     int MaxHeight; // longest run of text lines
-    explicit TextInBar(int Across) : MinGap(std::max(2, Across / 72)), MaxHeight(Across / 8) {}
+    explicit BarText(int Across) : MinGap(std::max(2, Across / 72)), MaxHeight(Across / 8) {}
 };
 
 // The bar at one edge: how many of the Count lines from the edge inward (Flat(I) judges line
-// I, 0 at the edge) belong to it.
-template <class FlatLine> int BarWidth(int Count, const TextInBar& Text, FlatLine&& Flat) {
+// I, 0 at the edge) belong to it. Passed tells whether it went past text.
+template <class FlatLine>
+int BarWidth(int Count, const BarText& Text, bool& Passed, FlatLine&& Flat) {
     int Bar = 0;
     while (Bar < Count && Flat(Bar))
         ++Bar;
@@ -106,6 +107,7 @@ template <class FlatLine> int BarWidth(int Count, const TextInBar& Text, FlatLin
         if (Gap < Text.MinGap)
             break;
         Bar += Height + Gap;
+        Passed = true;
         while (Bar < Count && Flat(Bar))
             ++Bar;
     }
@@ -153,7 +155,7 @@ std::vector<int64_t> FilmSampleFrames(int64_t FrameCount, const FilmCropOptions&
     return Numbers;
 }
 
-std::optional<CropMargins> FrameBars(const QImage& Picture) {
+std::optional<CropMargins> FrameBars(const QImage& Picture, bool* TextInBar) {
     const QImage Rgb = Picture.format() == QImage::Format_RGB888
                            ? Picture
                            : Picture.convertToFormat(QImage::Format_RGB888);
@@ -161,19 +163,23 @@ std::optional<CropMargins> FrameBars(const QImage& Picture) {
     if (W < 2 || H < 2)
         return std::nullopt;
     CropMargins Bars;
+    bool Passed = false;
     Lines Rows(Rgb, true, 0, W);
-    const TextInBar RowText(H);
-    Bars.Y1 = BarWidth(H, RowText, [&](int I) { return Rows.Flat(I); });
-    Bars.Y2 = BarWidth(H - Bars.Y1, RowText, [&](int I) { return Rows.Flat(H - 1 - I); });
+    const BarText RowText(H);
+    Bars.Y1 = BarWidth(H, RowText, Passed, [&](int I) { return Rows.Flat(I); });
+    Bars.Y2 = BarWidth(H - Bars.Y1, RowText, Passed, [&](int I) { return Rows.Flat(H - 1 - I); });
     if (Bars.Y1 + Bars.Y2 >= H)
         return std::nullopt;
     // Columns between the top and bottom bars: what a bar holds does not count.
     Lines Columns(Rgb, false, Bars.Y1, H - Bars.Y2);
-    const TextInBar ColumnText(W);
-    Bars.X1 = BarWidth(W, ColumnText, [&](int I) { return Columns.Flat(I); });
-    Bars.X2 = BarWidth(W - Bars.X1, ColumnText, [&](int I) { return Columns.Flat(W - 1 - I); });
+    const BarText ColumnText(W);
+    Bars.X1 = BarWidth(W, ColumnText, Passed, [&](int I) { return Columns.Flat(I); });
+    Bars.X2 =
+        BarWidth(W - Bars.X1, ColumnText, Passed, [&](int I) { return Columns.Flat(W - 1 - I); });
     if (Bars.X1 + Bars.X2 >= W)
         return std::nullopt;
+    if (TextInBar)
+        *TextInBar = Passed;
     return Bars;
 }
 
@@ -190,7 +196,7 @@ std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& 
         Frame.Number = Numbers[I];
         const QImage Picture = Read(Frame.Number);
         const std::optional<CropMargins> Bars =
-            Picture.isNull() ? std::nullopt : FrameBars(Picture);
+            Picture.isNull() ? std::nullopt : FrameBars(Picture, &Frame.TextInBar);
         if (Bars) {
             Frame.Use = FilmFrameUse::Used;
             Frame.Bars = *Bars;
@@ -227,6 +233,8 @@ QString FilmCropReport(const FilmCrop& Crop) {
         switch (Frame.Use) {
         case FilmFrameUse::Used:
             Text += MarginsText(Frame.Bars);
+            if (Frame.TextInBar)
+                Text += QStringLiteral(" (text in a bar passed over)");
             break;
         case FilmFrameUse::Uniform:
             Text += QStringLiteral("no picture, left out");

@@ -33,7 +33,8 @@ enum class FilmFrameUse {
 struct FilmCropFrame {
     int64_t Number = 0; // 1 for the first frame
     FilmFrameUse Use = FilmFrameUse::Missing;
-    CropMargins Bars; // the bars found on its four sides, where used
+    CropMargins Bars;       // the bars found on its four sides, where used
+    bool TextInBar = false; // text inside a bar (subtitles, a logo) was passed over
 };
 
 struct FilmCrop {
@@ -54,8 +55,9 @@ using FilmProgress = std::function<bool(int Done, int Total)>;
 std::vector<int64_t> FilmSampleFrames(int64_t FrameCount, const FilmCropOptions& Options);
 
 // The bars on the four sides of one picture, left and right found between the top and bottom
-// bars; none where the picture is nearly uniform.
-std::optional<CropMargins> FrameBars(const QImage& Picture);
+// bars; none where the picture is nearly uniform. TextInBar, where given, tells whether text
+// inside a bar was passed over.
+std::optional<CropMargins> FrameBars(const QImage& Picture, bool* TextInBar = nullptr);
 
 // Looks at the frames FilmSampleFrames names, read through Read, and proposes the margins.
 // Nothing when Progress cancels. Throws KadrelError when no frame looked at shows a picture.

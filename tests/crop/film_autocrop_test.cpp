@@ -65,9 +65,13 @@ TEST(FrameBars, PassesOverTextInsideABar) {
                 Picture.setPixel(X, Y, qRgb(235, 235, 235));
         return Picture;
     };
-    EXPECT_EQ(FrameBars(WithText(288 - 32, 16)), Bars);
-    EXPECT_EQ(FrameBars(WithText(288 - 48, 16)), (CropMargins{0, 0, 48, 32}));
-    EXPECT_EQ(FrameBars(WithText(288 - 46, 16)), (CropMargins{0, 0, 48, 30}));
+    bool Passed = false;
+    EXPECT_EQ(FrameBars(WithText(288 - 32, 16), &Passed), Bars);
+    EXPECT_TRUE(Passed);
+    EXPECT_EQ(FrameBars(WithText(288 - 48, 16), &Passed), (CropMargins{0, 0, 48, 32}));
+    EXPECT_FALSE(Passed);
+    EXPECT_EQ(FrameBars(WithText(288 - 46, 16), &Passed), (CropMargins{0, 0, 48, 30}));
+    EXPECT_FALSE(Passed);
     // A logo at the very edge has no bar outside it.
     EXPECT_EQ(FrameBars(WithText(0, 16)), (CropMargins{0, 0, 0, 48}));
 }
@@ -125,14 +129,19 @@ TEST(FilmAutoCrop, KeepsThePictureEveryFrameShowsWithEvenMargins) {
     FakeFilm Film;
     QImage Black(352, 288, QImage::Format_RGB888);
     Black.fill(Qt::black);
-    Film.Pictures = {{1, Framed(352, 288, {21, 24, 45, 40})},
-                     {2, Framed(352, 288, {25, 23, 40, 47})},
-                     {3, Black}};
+    // Frame 1 with a line of text inside its bottom bar.
+    QImage Subtitled = Framed(352, 288, {21, 24, 45, 40});
+    for (int Y = 258; Y < 268; ++Y)
+        for (int X = 100; X < 250; X += 3)
+            Subtitled.setPixel(X, Y, qRgb(235, 235, 235));
+    Film.Pictures = {{1, Subtitled}, {2, Framed(352, 288, {25, 23, 40, 47})}, {3, Black}};
     const std::optional<FilmCrop> Crop = FilmAutoCrop(4, Film.Reader(), {4, 0});
     ASSERT_TRUE(Crop);
     EXPECT_EQ(Crop->Margins, (CropMargins{20, 22, 40, 40}));
     ASSERT_EQ(Crop->Frames.size(), 4u);
     EXPECT_EQ(Crop->Frames[0].Use, FilmFrameUse::Used);
+    EXPECT_TRUE(Crop->Frames[0].TextInBar);
+    EXPECT_FALSE(Crop->Frames[1].TextInBar);
     EXPECT_EQ(Crop->Frames[1].Bars, (CropMargins{25, 23, 40, 47}));
     EXPECT_EQ(Crop->Frames[2].Use, FilmFrameUse::Uniform);
     EXPECT_EQ(Crop->Frames[3].Use, FilmFrameUse::Missing);
@@ -142,7 +151,9 @@ TEST(FilmAutoCrop, KeepsThePictureEveryFrameShowsWithEvenMargins) {
         QStringLiteral("Margins left 20, right 22, top 40, bottom 40: the narrowest bar on each "
                        "side among the 2 of 4 frames")))
         << Report.toStdString();
-    EXPECT_TRUE(Report.contains(QStringLiteral("Frame 2: left 25, right 23, top 40, bottom 47")));
+    EXPECT_TRUE(Report.contains(QStringLiteral(
+        "Frame 1: left 21, right 24, top 45, bottom 40 (text in a bar passed over)\n")));
+    EXPECT_TRUE(Report.contains(QStringLiteral("Frame 2: left 25, right 23, top 40, bottom 47\n")));
     EXPECT_TRUE(Report.contains(QStringLiteral("Frame 3: no picture, left out")));
     EXPECT_TRUE(Report.contains(QStringLiteral("Frame 4: not decoded, left out")));
 }
@@ -233,8 +244,8 @@ TEST_P(GeneratedFilms, GiveEachSideToTheRow) {
     const std::optional<FilmCrop> Crop = CropOfFile(Path);
     EXPECT_EQ(Crop->Margins, C.Want) << FilmCropReport(*Crop).toStdString();
     // Each frame's bars to the row: black frames are left out, a frame whose picture opens up
-    // has none, text in a bar is passed over. A dark frame whose only bright spot is the frame
-    // code may go either way.
+    // has none, text in a bar is passed over and said. A dark frame whose only bright spot is the
+    // frame code may go either way.
     const CropMargins Bars{C.Spec.BarLeft, C.Spec.BarRight, C.Spec.BarTop, C.Spec.BarBottom};
     for (const FilmCropFrame& Frame : Crop->Frames) {
         std::optional<TTestLook> Look;
@@ -249,6 +260,7 @@ TEST_P(GeneratedFilms, GiveEachSideToTheRow) {
         }
         EXPECT_EQ(Frame.Use, FilmFrameUse::Used) << Frame.Number;
         EXPECT_EQ(Frame.Bars, Look == TTestLook::FullFrame ? CropMargins{} : Bars) << Frame.Number;
+        EXPECT_EQ(Frame.TextInBar, Look == TTestLook::Subtitles) << Frame.Number;
     }
 }
 
