@@ -70,17 +70,35 @@ std::int64_t BitrateForSize(const SourceInfo& Source, const QString& TargetMB, i
     return EncodeVideoBitrate(In, PrintNotice);
 }
 
-// Where the writer is told the script lies: by its bare name when it goes
-// into the source's own folder (so it names the source by its bare name too,
-// as the script window does there), else by its full path. A script for
-// standard output is taken to lie in the current folder.
-QString ScriptNameFor(const QString& Output, const SourceInfo& Source, const QString& Extension) {
+// Where the writer is told the script lies, as the script window tells it:
+// an AviSynth script that goes into the project's own folder by its bare
+// name (so it names the project by its bare name too), every other script
+// by its full path, so it runs from anywhere. A script for standard output
+// is taken to lie in the current folder.
+QString ScriptNameFor(const QString& Output, const SourceInfo& Source,
+                      const ScriptFormatInfo& Format) {
     const QFileInfo Script(Output.isEmpty() ? QFileInfo(Source.Path).completeBaseName() +
-                                                  QLatin1Char('.') + Extension
+                                                  QLatin1Char('.') + Format.Extension
                                             : Output);
-    if (!Output.isEmpty() && Script.absolutePath() == QFileInfo(Source.Path).absolutePath())
+    if (Format.Format == ScriptFormat::AviSynth && !Output.isEmpty() &&
+        Script.absolutePath() == QFileInfo(Source.Path).absolutePath())
         return Script.fileName();
     return Script.absoluteFilePath();
+}
+
+// The WAV track as the script names it: an AviSynth script, which reads a
+// bare name beside itself, by its bare name when it lies in the script's
+// folder, as the script window's list of the project folder's tracks names
+// it; anything else by its full path.
+QString WavNameFor(const QString& Wav, const QString& ScriptName, const SourceInfo& Source,
+                   const ScriptFormatInfo& Format) {
+    const QFileInfo Script(ScriptName);
+    const QString Folder =
+        Script.isAbsolute() ? Script.absolutePath() : QFileInfo(Source.Path).absolutePath();
+    const QFileInfo Track(Wav);
+    return Format.Format == ScriptFormat::AviSynth && Track.absolutePath() == Folder
+               ? Track.fileName()
+               : Track.absoluteFilePath();
 }
 
 } // namespace
@@ -109,6 +127,9 @@ void RunScript(const CommandArguments& Args) {
     Job.Source = OpenSourceArgument(Args);
     if (Args.isSet(QStringLiteral("wav"))) {
         Job.Wav = QFileInfo(Args.value(QStringLiteral("wav"))).absoluteFilePath();
+        // The script would name a track that is not there.
+        if (!QFileInfo::exists(Job.Wav))
+            throw EInOutError(QStringLiteral("The WAV file \"%1\" does not exist").arg(Job.Wav));
         RequireRegularFile(Job.Wav);
     }
     if (Args.isSet(QStringLiteral("size")))
@@ -117,8 +138,10 @@ void RunScript(const CommandArguments& Args) {
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));
-    const QString Text =
-        ScriptText(Format.Format, Job, ScriptNameFor(Output, Job.Source, Format.Extension));
+    const QString ScriptName = ScriptNameFor(Output, Job.Source, Format);
+    if (!Job.Wav.isEmpty())
+        Job.Wav = WavNameFor(Job.Wav, ScriptName, Job.Source, Format);
+    const QString Text = ScriptText(Format.Format, Job, ScriptName);
     if (Output.isEmpty())
         PrintOut(Text);
     else

@@ -130,7 +130,7 @@ TEST_F(FrameCommand, RefusesWhatCannotBeDoneAndWritesNothing) {
     }
     const Result Missing = Kadrel({"frame", Temp("gone.vob"), "1", Output});
     EXPECT_EQ(Missing.Status, 1);
-    EXPECT_TRUE(Missing.Err.contains("does not exist")) << Missing.Err.toStdString();
+    EXPECT_TRUE(Missing.Err.contains("No such file or directory")) << Missing.Err.toStdString();
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_F(OpenFileTest, AFileThatCannotBeOpenedGivesItsMessageAndNoCropWindow) {
     EXPECT_EQ(ShowWith(Temp("gone.vob")), QString());
     EXPECT_TRUE(Scripted.Modals.isEmpty());
     ASSERT_EQ(Scripted.Errors.size(), 1);
-    EXPECT_TRUE(Scripted.Errors[0].contains("does not exist"));
+    EXPECT_TRUE(Scripted.Errors[0].contains("No such file or directory"));
 
     EXPECT_EQ(ShowWith({}), QString());
     EXPECT_TRUE(Scripted.Modals.isEmpty());
