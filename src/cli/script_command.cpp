@@ -86,21 +86,6 @@ QString ScriptNameFor(const QString& Output, const SourceInfo& Source,
     return Script.absoluteFilePath();
 }
 
-// The WAV track as the script names it: an AviSynth script, which reads a
-// bare name beside itself, by its bare name when it lies in the script's
-// folder, as the script window's list of the project folder's tracks names
-// it; anything else by its full path.
-QString WavNameFor(const QString& Wav, const QString& ScriptName, const SourceInfo& Source,
-                   const ScriptFormatInfo& Format) {
-    const QFileInfo Script(ScriptName);
-    const QString Folder =
-        Script.isAbsolute() ? Script.absolutePath() : QFileInfo(Source.Path).absolutePath();
-    const QFileInfo Track(Wav);
-    return Format.Format == ScriptFormat::AviSynth && Track.absolutePath() == Folder
-               ? Track.fileName()
-               : Track.absoluteFilePath();
-}
-
 } // namespace
 
 void RunScript(const CommandArguments& Args) {
@@ -127,10 +112,12 @@ void RunScript(const CommandArguments& Args) {
     Job.Source = OpenSourceArgument(Args);
     if (Args.isSet(QStringLiteral("wav"))) {
         Job.Wav = QFileInfo(Args.value(QStringLiteral("wav"))).absoluteFilePath();
-        // The script would name a track that is not there.
-        if (!QFileInfo::exists(Job.Wav))
-            throw EInOutError(QStringLiteral("The WAV file \"%1\" does not exist").arg(Job.Wav));
-        RequireRegularFile(Job.Wav);
+        RequireExistingFile(Job.Wav);
+        // The AviSynth script names a WAV of the project's folder by its bare
+        // name, as the script window's list does.
+        if (Format.Format == ScriptFormat::AviSynth &&
+            QFileInfo(Job.Wav).absolutePath() == QFileInfo(Job.Source.Path).absolutePath())
+            Job.Wav = QFileInfo(Job.Wav).fileName();
     }
     if (Args.isSet(QStringLiteral("size")))
         Job.Bitrate.VideoKbps =
@@ -138,10 +125,8 @@ void RunScript(const CommandArguments& Args) {
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));
-    const QString ScriptName = ScriptNameFor(Output, Job.Source, Format);
-    if (!Job.Wav.isEmpty())
-        Job.Wav = WavNameFor(Job.Wav, ScriptName, Job.Source, Format);
-    const QString Text = ScriptText(Format.Format, Job, ScriptName);
+    const QString Text =
+        ScriptText(Format.Format, Job, ScriptNameFor(Output, Job.Source, Format));
     if (Output.isEmpty())
         PrintOut(Text);
     else
