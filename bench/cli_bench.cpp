@@ -34,7 +34,7 @@ namespace {
 QStringList TwoHourSet() {
     QStringList Files = DurationSet();
     Files << GeneratedStream(QStringLiteral("duration-176x144-2500k-45000-4.vob"),
-                         {.Width = 176, .Height = 144, .Frames = 45000, .BitRateKbit = 2500});
+                             {.Width = 176, .Height = 144, .Frames = 45000, .BitRateKbit = 2500});
     return Files;
 }
 

@@ -40,7 +40,6 @@ namespace {
 
 const QString DataDir = QStringLiteral(KADREL_BENCH_DATA);
 
-
 // 50,100 frames of 720 x 576 at 25 f/s, open GOPs of 12 as on a DVD: 33 minutes, 310 MB.
 TTestVideoSpec LongSpec() {
     return {.Width = 720, .Height = 576, .Frames = 50100, .Gop = TTestGop::Open};

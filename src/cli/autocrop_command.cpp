@@ -19,6 +19,7 @@ namespace {
 struct Proposal {
     CropMargins Margins;
     QList<std::int64_t> Frames; // the frames the margins rest on
+    QString Report;             // what a whole-film proposal rests on, frame by frame
 };
 
 // The crop window's Autocrop on one frame: the top and bottom bars.
@@ -34,6 +35,10 @@ Proposal OneFrame(const SourceInfo& Source, int Number) {
 // Autocrop over the whole film, on all four sides: Count frames, or the
 // unit's own choice when 0.
 Proposal WholeFilm(const SourceInfo& Source, int Count) {
+    // As in the crop window, where "Autocrop film" needs a video.
+    if (!IsVideo(Source.Kind))
+        throw KadrelError(QStringLiteral("Autocrop over the whole film needs a video: give "
+                                         "--frame 1 to look at the picture"));
     TMPEG2Decoder Decoder;
     Decoder.Open(Source);
     FilmCropOptions Options;
@@ -46,6 +51,7 @@ Proposal WholeFilm(const SourceInfo& Source, int Count) {
     for (const FilmCropFrame& Frame : Found->Frames)
         if (Frame.Use == FilmFrameUse::Used)
             Result.Frames << Frame.Number;
+    Result.Report = FilmCropReport(*Found);
     return Result;
 }
 
@@ -63,17 +69,21 @@ void Print(const Proposal& Result, const SourceInfo& Source, bool Json) {
         return;
     }
     const auto Pixels = [](int Value) { return QStringLiteral("%1 pixels").arg(Value, 4); };
-    QStringList Frames;
-    for (const std::int64_t Frame : Result.Frames)
-        Frames << QString::number(Frame);
-    PrintOut(AlignedFacts({{QStringLiteral("Left"), Pixels(M.X1)},
-                           {QStringLiteral("Top"), Pixels(M.Y1)},
-                           {QStringLiteral("Right"), Pixels(M.X2)},
-                           {QStringLiteral("Bottom"), Pixels(M.Y2)},
-                           {QStringLiteral("Picture left"), QStringLiteral("%1 x %2 pixels")
-                                                                .arg(Source.Width - M.X1 - M.X2)
-                                                                .arg(Source.Height - M.Y1 - M.Y2)},
-                           {QStringLiteral("Frames"), Frames.join(QStringLiteral(", "))}}));
+    QList<Fact> Facts{{QStringLiteral("Left"), Pixels(M.X1)},
+                      {QStringLiteral("Top"), Pixels(M.Y1)},
+                      {QStringLiteral("Right"), Pixels(M.X2)},
+                      {QStringLiteral("Bottom"), Pixels(M.Y2)},
+                      {QStringLiteral("Picture left"), QStringLiteral("%1 x %2 pixels")
+                                                           .arg(Source.Width - M.X1 - M.X2)
+                                                           .arg(Source.Height - M.Y1 - M.Y2)}};
+    // A whole-film proposal says frame by frame what it rests on, as the
+    // crop window's message does.
+    if (!Result.Report.isEmpty()) {
+        PrintOut(AlignedFacts(Facts) + QLatin1Char('\n') + Result.Report + QLatin1Char('\n'));
+        return;
+    }
+    Facts.append({QStringLiteral("Frames"), QString::number(Result.Frames.value(0))});
+    PrintOut(AlignedFacts(Facts));
 }
 
 } // namespace

@@ -70,15 +70,18 @@ std::int64_t BitrateForSize(const SourceInfo& Source, const QString& TargetMB, i
     return EncodeVideoBitrate(In, PrintNotice);
 }
 
-// Where the writer is told the script lies: by its bare name when it goes
-// into the source's own folder (so it names the source by its bare name too,
-// as the script window does there), else by its full path. A script for
-// standard output is taken to lie in the current folder.
-QString ScriptNameFor(const QString& Output, const SourceInfo& Source, const QString& Extension) {
+// Where the writer is told the script lies, as the script window tells it:
+// an AviSynth script that goes into the project's own folder by its bare
+// name (so it names the project by its bare name too), every other script
+// by its full path, so it runs from anywhere. A script for standard output
+// is taken to lie in the current folder.
+QString ScriptNameFor(const QString& Output, const SourceInfo& Source,
+                      const ScriptFormatInfo& Format) {
     const QFileInfo Script(Output.isEmpty() ? QFileInfo(Source.Path).completeBaseName() +
-                                                  QLatin1Char('.') + Extension
+                                                  QLatin1Char('.') + Format.Extension
                                             : Output);
-    if (!Output.isEmpty() && Script.absolutePath() == QFileInfo(Source.Path).absolutePath())
+    if (Format.Format == ScriptFormat::AviSynth && !Output.isEmpty() &&
+        Script.absolutePath() == QFileInfo(Source.Path).absolutePath())
         return Script.fileName();
     return Script.absoluteFilePath();
 }
@@ -123,7 +126,7 @@ void RunScript(const CommandArguments& Args) {
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));
     const QString Text =
-        ScriptText(Format.Format, Job, ScriptNameFor(Output, Job.Source, Format.Extension));
+        ScriptText(Format.Format, Job, ScriptNameFor(Output, Job.Source, Format));
     if (Output.isEmpty())
         PrintOut(Text);
     else

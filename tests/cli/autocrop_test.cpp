@@ -1,11 +1,13 @@
 #include "cli_fixture.h"
 
+#include "crop/film_autocrop.h"
 #include "source/input_kind.h"
+#include "source/mpeg2_decoder.h"
 
 #include <QJsonArray>
 
-// kadrel autocrop --frame against the crop window's Autocrop on the same
-// frame.
+// kadrel autocrop against the crop window's Autocrop on the same frame and
+// its Autocrop film on the same video.
 
 namespace {
 
@@ -74,6 +76,57 @@ TEST_F(AutocropCommand, FindsAPicturesBarsToTheRowAndSaysSoInText) {
                                           "Frames        1\n");
 }
 
+// Windowboxed: bars on all four sides, over grain.
+TTestVideoSpec Windowboxed() {
+    TTestVideoSpec Spec = CommandLineTest::FilmSpec();
+    Spec.Noise = 16;
+    Spec.BarTop = 32;
+    Spec.BarBottom = 36;
+    Spec.BarLeft = 24;
+    Spec.BarRight = 28;
+    return Spec;
+}
+
+QJsonArray UsedFrames(const FilmCrop& Crop) {
+    QJsonArray Frames;
+    for (const FilmCropFrame& Frame : Crop.Frames)
+        if (Frame.Use == FilmFrameUse::Used)
+            Frames.append(qint64(Frame.Number));
+    return Frames;
+}
+
+TEST_F(AutocropCommand, OverTheWholeFilmProposesWhatAutocropFilmProposes) {
+    const QString File = Video("windowbox.vob", Windowboxed());
+    const Result Run = Kadrel({"autocrop", File, "--json"});
+    ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+    const QJsonObject Found = Run.Json();
+    EXPECT_EQ(Found["left"].toInt(), 24);
+    EXPECT_EQ(Found["right"].toInt(), 28);
+    EXPECT_EQ(Found["top"].toInt(), 32);
+    EXPECT_EQ(Found["bottom"].toInt(), 36);
+    EXPECT_EQ(Found["frames"].toArray().size(), 20);
+
+    Kadrel_Crop->OpenSource(File, DetectSourceKind(File));
+    ChooseFile("iAutoCropFilm");
+    EXPECT_EQ(Margins(), QStringList({"24", "28", "32", "36"}));
+    ASSERT_EQ(Scripted.Messages.size(), 1u);
+    const QString Plain = QString::fromUtf8(Kadrel({"autocrop", File}).Out);
+    EXPECT_TRUE(Plain.startsWith("Left            24 pixels\n")) << Plain.toStdString();
+    EXPECT_TRUE(Plain.endsWith("\n" + Scripted.Messages[0].Text + "\n")) << Plain.toStdString();
+
+    // --frames: the unit itself, asked for as many frames.
+    const QJsonObject Eight = Kadrel({"autocrop", File, "--frames", "8", "--json"}).Json();
+    TMPEG2Decoder Decoder;
+    Decoder.Open(File);
+    const std::optional<FilmCrop> Unit =
+        FilmAutoCrop(DecoderFrameCount(Decoder), DecoderFrameReader(Decoder), {.Frames = 8});
+    ASSERT_TRUE(Unit);
+    EXPECT_EQ(Eight["frames"].toArray(), UsedFrames(*Unit));
+    EXPECT_EQ(Eight["frames"].toArray().size(), 8);
+    EXPECT_EQ(Eight["top"].toInt(), Unit->Margins.Y1);
+    EXPECT_EQ(Eight["left"].toInt(), Unit->Margins.X1);
+}
+
 TEST_F(AutocropCommand, RefusesFramesItCannotRead) {
     const QString File = Video("no-bars.vob", Cases[2].Spec);
     const Result Past = Kadrel({"autocrop", File, "--frame", "31"});
@@ -83,6 +136,14 @@ TEST_F(AutocropCommand, RefusesFramesItCannotRead) {
     const Result Both = Kadrel({"autocrop", File, "--frame", "3", "--frames", "20"});
     EXPECT_EQ(Both.Status, 2);
     EXPECT_TRUE(Both.Err.contains("--frame and --frames cannot be given together"));
+
+    QImage Picture(64, 48, QImage::Format_RGB888);
+    Picture.fill(Qt::black);
+    ASSERT_TRUE(Picture.save(Temp("black.png")));
+    const Result OnPicture = Kadrel({"autocrop", Temp("black.png")});
+    EXPECT_EQ(OnPicture.Status, 1);
+    EXPECT_EQ(OnPicture.Err, "kadrel: Autocrop over the whole film needs a video: give --frame 1 "
+                             "to look at the picture\n");
 }
 
 } // namespace

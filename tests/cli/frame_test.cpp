@@ -130,7 +130,9 @@ TEST_F(FrameCommand, RefusesWhatCannotBeDoneAndWritesNothing) {
     }
     const Result Missing = Kadrel({"frame", Temp("gone.vob"), "1", Output});
     EXPECT_EQ(Missing.Status, 1);
-    EXPECT_TRUE(Missing.Err.contains("does not exist")) << Missing.Err.toStdString();
+    EXPECT_EQ(Missing.Err,
+              QStringLiteral("kadrel: File \"%1\" does not exist\n").arg(Temp("gone.vob")))
+        << Missing.Err.toStdString();
 }
 
 } // namespace

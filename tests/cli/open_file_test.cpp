@@ -54,7 +54,8 @@ TEST_F(OpenFileTest, AFileThatCannotBeOpenedGivesItsMessageAndNoCropWindow) {
     EXPECT_EQ(ShowWith(Temp("gone.vob")), QString());
     EXPECT_TRUE(Scripted.Modals.isEmpty());
     ASSERT_EQ(Scripted.Errors.size(), 1);
-    EXPECT_TRUE(Scripted.Errors[0].contains("does not exist"));
+    EXPECT_EQ(Scripted.Errors[0],
+              QStringLiteral("File \"%1\" does not exist").arg(Temp("gone.vob")));
 
     EXPECT_EQ(ShowWith({}), QString());
     EXPECT_TRUE(Scripted.Modals.isEmpty());

@@ -6,6 +6,7 @@
 #include "ui_save_window.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 // kadrel script against the script window's file for the same job.
 
@@ -88,6 +89,61 @@ TEST_F(ScriptCommand, WritesWhatTheScriptWindowWrites) {
     }
 }
 
+struct FormatCase {
+    ScriptFormat Format;
+    const char* Key;
+    const char* Name; // the script's file name
+};
+
+// The video formats on an MPEG file, whose running time the crop window
+// hands the main window, so both work the bitrate out for the same time.
+TEST_F(ScriptCommand, WritesEveryVideoFormatAsTheScriptWindowDoes) {
+    const QString File = Video("film.mpg", FilmSpec());
+    const QDir Folder = QFileInfo(File).dir();
+    const FormatCase Formats[] = {{ScriptFormat::VapourSynth, "vpy", "job.vpy"},
+                                  {ScriptFormat::Ffmpeg, "ffmpeg", "job.sh"},
+                                  {ScriptFormat::HandBrake, "handbrake", "job.sh"}};
+    for (const FormatCase& Case : Formats) {
+        SCOPED_TRACE(Case.Key);
+        const QString Script = Folder.filePath(QLatin1String(Case.Name));
+        QFile::remove(Script);
+        Show(Kadrel_Crop);
+        Open(File, MpegFilter);
+        for (QLineEdit* Edit : {Form().eX1, Form().eX2})
+            Type(Edit, "8");
+        for (QLineEdit* Edit : {Form().eY1, Form().eY2})
+            Type(Edit, "16");
+        MainForm().eSize->setText("2");
+        MainForm().eAudio->setText("96");
+        Kadrel_Main->SetResolution(320, 240);
+        Scripted.ModalScripts.push_back([&](QDialog&) {
+            Ui::TKadrel_Save& F = Kadrel_Save->ui();
+            F.cFormat->setCurrentIndex(int(Case.Format));
+            emit F.cFormat->activated(int(Case.Format));
+            F.Bicubic->click();
+            F.AvsEdit->setText("job");
+            F.SaveButton->click();
+        });
+        emit MainForm().bSave->clicked();
+        ASSERT_TRUE(Scripted.Errors.isEmpty()) << Scripted.Errors.join(' ').toStdString();
+        QDir::setCurrent(Before);
+        QFile Window(Script);
+        ASSERT_TRUE(Window.open(QIODevice::ReadOnly));
+        const QByteArray Written = Window.readAll();
+        Window.close();
+        QFile::remove(Script);
+
+        const Result Run = Kadrel({"script", File, "--format", Case.Key, "--crop", "8,16,8,16",
+                                   "--frame-size", "320x240", "--resizer", "bicubic", "--size", "2",
+                                   "--audio", "96", "-o", Script});
+        ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+        QFile Command(Script);
+        ASSERT_TRUE(Command.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Command.readAll(), Written);
+        EXPECT_EQ(QFileInfo(Script).isExecutable(), QString::fromLatin1(Case.Name).endsWith(".sh"));
+    }
+}
+
 TEST_F(ScriptCommand, PrintsTheScriptWithTheProjectsFullPath) {
     const QString Project = MakeProject(QStringLiteral("film.d2v"));
     const Result Run = Kadrel(
@@ -98,6 +154,18 @@ TEST_F(ScriptCommand, PrintsTheScriptWithTheProjectsFullPath) {
                                       "BilinearResize(640, 352, 0, 8, 352, 272)\r\n")
                            .arg(Project)
                            .toUtf8());
+
+    // A track beside the project, which the printed script does not lie
+    // beside, goes by its full path too.
+    const QString Wav = Temp("film.wav");
+    WriteTestFile(Wav, "RIFF");
+    const Result Dubbed =
+        Kadrel({"script", Project, "--format", "avs", "--frame-size", "640x352", "--wav", Wav},
+               QDir::tempPath());
+    ASSERT_EQ(Dubbed.Status, 0) << Dubbed.Err.toStdString();
+    EXPECT_TRUE(
+        Dubbed.Out.contains(QStringLiteral("audio = WAVSource(\"%1\")\r\n").arg(Wav).toUtf8()))
+        << Dubbed.Out.toStdString();
 }
 
 struct RefusedCase {

@@ -36,7 +36,7 @@ TEST_F(CommandUsageTest, AnswersHelpVersionAndWrongUsage) {
         {{"info", Text, "--title"}, 2, "", "info: Missing value after '--title'."},
         {{"info", Text, "--title", "0"}, 2, "", "--title \"0\" is not a whole number from 1"},
         {{"info", Text}, 1, "", "\"notes.txt\" is no file Kadrel can open"},
-        {{"info", Temp("gone.vob")}, 1, "", "does not exist"},
+        {{"info", Temp("gone.vob")}, 1, "", "gone.vob\" does not exist"},
         {{"info", Files.path()}, 1, "", "holds no DVD"},
         {{"size", "--aspect", "0:9"}, 2, "", "--aspect \"0:9\" is not a ratio"},
         {{"size", "--aspect", "16:9", "--multipliers", "12x16"}, 2, "", "each must be 1, 2, 4"},
