@@ -71,6 +71,10 @@ public:
     void Start(TsStampReader* Reader, int64_t FrameTicks);
     // Walks the file up to byte Position, so the times of stamps before it are final.
     void Reach(int64_t Position);
+    // Narrows [Low, High) to the bytes that hold the last I-picture shown at or before the
+    // continuous time Time, as far as a GOP can reach: from a stamp 10 s (MaxStampGap)
+    // before it to the first one after it. Walks the file as far as that needs.
+    void Bounds(int64_t Time, int64_t& Low, int64_t& High);
     // The continuous time of Stamp, read in a packet at byte Position. Exact for positions
     // the walk has reached; beyond, the times the stamps give from the last sample on.
     int64_t TimeOf(int64_t Position, int64_t Stamp) const;
