@@ -9,9 +9,9 @@
 // time goes on one frame after the last picture before the join.
 //
 // Which stamps follow a splice is learnt from samples of the file: a walk takes a stamp every
-// few seconds of video (SampleSpacing, in bytes from the rate seen so far), and where two
-// neighbours disagree it halves the stretch between them down to the two pictures on either
-// side of the join. The samples depend on the file alone, never on the order of the reads
+// four seconds of video (counted in bytes at the rate seen so far), and where two neighbours
+// disagree it halves the stretch between them down to the two pictures on either side of the
+// join. The samples depend on the file alone, never on the order of the reads
 // that asked for them, so stepping through the video and going to a frame far away find the
 // same times. The walk goes only as far as it is asked to. A jump back by less than the
 // spacing between two samples can pass unseen; the decoder then treats it like damaged
