@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,4 +65,21 @@ inline int FrameInRaw(const QString& Output, const TTestVideoSpec& Spec) {
         std::copy_n(Top.constData() + Y * Row, Row, Bottom.data() + (Spec.Height - 1 - Y) * Row);
     return ReadFrameNumber(reinterpret_cast<const uint8_t*>(Bottom.constData()), Spec.Width,
                            Spec.Height, Spec);
+}
+
+// A generated stream of Spec, made once.
+inline QString GeneratedStream(const QString& Name, const TTestVideoSpec& Spec) {
+    return Generated(Name, [&Spec](const QString& File) { WriteTestVideo(File, Spec); });
+}
+
+// Three files of 30:00, 29:21 and 30:39 at 176 x 144 and 2.5 Mbit/s. The picture may be
+// small, but the bitrate may not: the scan looks 100000 bytes before the end, which at this
+// rate is 0.3 s, so it lands in the last second as on a DVD. About 570 MB a file.
+inline QStringList DurationSet() {
+    QStringList Files;
+    for (const int Frames : {45000, 44025, 45975})
+        Files << GeneratedStream(
+            QStringLiteral("duration-176x144-2500k-%1.vob").arg(Frames),
+            {.Width = 176, .Height = 144, .Frames = Frames, .BitRateKbit = 2500});
+    return Files;
 }

@@ -15,9 +15,10 @@
 // The streams come from the test-video generator and are written once into bench/data/.
 
 #include "app/window_set.h"
-#include "scripted_desktop.h"
+#include "bench_data.h"
 #include "crop/crop_display.h"
 #include "crop/crop_window.h"
+#include "scripted_desktop.h"
 #include "source/video_duration.h"
 #include "test_video.h"
 
@@ -39,30 +40,6 @@ namespace {
 
 const QString DataDir = QStringLiteral(KADREL_BENCH_DATA);
 
-// A stream of the test-video generator under DataDir, written on first use.
-QString Stream(const QString& Name, const TTestVideoSpec& Spec) {
-    const QString File = DataDir + QLatin1Char('/') + Name;
-    if (QFileInfo(File).size() > 0)
-        return File;
-    QDir().mkpath(DataDir);
-    std::fprintf(stderr, "Generating %s (once)...\n", qPrintable(File));
-    const QString Part = File + QStringLiteral(".part");
-    WriteTestVideo(Part, Spec);
-    QFile::remove(File);
-    QFile::rename(Part, File);
-    return File;
-}
-
-// Three files of 30:00, 29:21 and 30:39 at 176 x 144 and 2.5 Mbit/s. The picture may be
-// small, but the bitrate may not: the scan looks 100000 bytes before the end, which at this
-// rate is 0.3 s, so it lands in the last second as on a DVD. About 570 MB a file.
-QStringList DurationSet() {
-    QStringList Files;
-    for (const int Frames : {45000, 44025, 45975})
-        Files << Stream(QStringLiteral("duration-176x144-2500k-%1.vob").arg(Frames),
-                        {.Width = 176, .Height = 144, .Frames = Frames, .BitRateKbit = 2500});
-    return Files;
-}
 
 // 50,100 frames of 720 x 576 at 25 f/s, open GOPs of 12 as on a DVD: 33 minutes, 310 MB.
 TTestVideoSpec LongSpec() {
@@ -70,7 +47,7 @@ TTestVideoSpec LongSpec() {
 }
 
 QString LongStream() {
-    return Stream(QStringLiteral("long-720x576-25-open12-50100.vob"), LongSpec());
+    return GeneratedStream(QStringLiteral("long-720x576-25-open12-50100.vob"), LongSpec());
 }
 
 ScriptedDesktop Scripted;

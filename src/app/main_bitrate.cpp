@@ -10,8 +10,6 @@
 
 #include <QMenu>
 
-#include <algorithm>
-
 // The bitrate group: running time, audio, target size and frame rate to the
 // video bitrate and bits per pixel.
 
@@ -35,10 +33,8 @@ BitrateJob TKadrel_Main::CurrentBitrate() const {
     Job.TargetMB = TextToFloat(In.Size);
     if (!In.ExternalAudio && IsInteger(In.Audio))
         Job.AudioKbps = StrToInt(In.Audio);
-    const int Seconds = ::GetDurationSeconds(In.DurationDigits);
     try {
-        if (Seconds > 0)
-            Job.VideoKbps = std::max<std::int64_t>(0, GetVideoBitrate(GetVideoSizeKB(In), Seconds));
+        Job.VideoKbps = EncodeVideoBitrate(In);
     } catch (const KadrelError&) {
         Job.VideoKbps = 0;
     }

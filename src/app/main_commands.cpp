@@ -11,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/key_preview.h"
 #include "platform/picture_controls.h"
+#include "source/input_kind.h"
 
 #include <QMenu>
 
@@ -40,9 +41,7 @@ void TKadrel_Main::bPreviewClick() {
 }
 
 void TKadrel_Main::bSaveClick() {
-    const EncodeJob Job = CurrentJob();
-    Kadrel_Save->SetInputs({ProjectPath, Job.Crop, Job.Source.Width, Job.Source.Height,
-                            Form->eResX->text(), Form->eResY->text()});
+    Kadrel_Save->SetJob(CurrentJob());
     ShowModal(*Kadrel_Save);
 }
 
@@ -54,6 +53,11 @@ EncodeJob TKadrel_Main::CurrentJob() const {
     Job.Size.Height = GetResY() == NoValue ? 0 : GetResY();
     Job.Bitrate = CurrentBitrate();
     return Job;
+}
+
+void TKadrel_Main::OpenSourceFile(const QString& FileName) {
+    Kadrel_Crop->OpenSource(FileName, DetectSourceKind(FileName), true);
+    MenuItem(MenuAspect, "iAdvanced")->trigger();
 }
 
 void TKadrel_Main::bHelpClick() {

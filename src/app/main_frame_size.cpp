@@ -3,11 +3,11 @@
 #include "ui_main_window.h"
 
 #include "core/std_func.h"
+#include "crop/crop_window.h"
 #include "framesize/aspect.h"
 #include "framesize/autosize.h"
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
-#include "crop/crop_window.h"
 
 #include <QMenu>
 
@@ -62,13 +62,7 @@ void TKadrel_Main::RefreshResolution() {
         return;
     }
     Kadrel_Resolution->FillCandidates(true, GetAspectRatio());
-    for (const Candidate& Row : Table.Rows()) {
-        if (Row.X == W) {
-            SetResolution(W, Row.Y);
-            return;
-        }
-    }
-    SetResolution(W, NoValue);
+    SetResolution(W, HeightForWidth(Table.Rows(), W));
 }
 
 void TKadrel_Main::bPickResClick() {
@@ -105,8 +99,7 @@ bool TKadrel_Main::AutoPickResolution(bool Strict, bool Report) {
         return true;
     }
     if (Report)
-        ShowMessage(MessageKind::Information,
-                    QStringLiteral("Can`t do :(\rYou will have to choose resolution manually."));
+        ShowMessage(MessageKind::Information, AutosizeFailure);
     return false;
 }
 

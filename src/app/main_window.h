@@ -56,6 +56,9 @@ public:
     // Sets the widest candidate that passes Autosize's test; with Report a
     // failure is told in a message.
     bool AutoPickResolution(bool Strict, bool Report);
+    // Opens FileName in the crop window by its content and shows the crop
+    // window as "Advanced..." does: Ctrl+O without the dialog.
+    void OpenSourceFile(const QString& FileName);
     // The single entry after a change of a bitrate input.
     void RecalcBitrate();
     int GetDurationSeconds() const;

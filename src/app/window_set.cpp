@@ -3,13 +3,15 @@
 #include "app/about_window.h"
 #include "app/main_window.h"
 #include "bitrate/options_window.h"
+#include "crop/crop_window.h"
 #include "framesize/resolution_window.h"
 #include "output/save_window.h"
 #include "output/view_window.h"
-#include "crop/crop_window.h"
+#include "platform/desktop.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 
 static void InitResources() {
     Q_INIT_RESOURCE(kadrel);
@@ -35,6 +37,14 @@ void CreateWindowSet() {
     Kadrel_View = new TKadrel_View(Kadrel_Main);
     Kadrel_About = new TKadrel_About(Kadrel_Main);
     Kadrel_Save = new TKadrel_Save(Kadrel_Main);
+}
+
+void ShowWindows(const QString& FileName) {
+    Kadrel_Main->show();
+    if (FileName.isEmpty())
+        return;
+    QTimer::singleShot(0, Kadrel_Main,
+                       [FileName] { Guarded([&] { Kadrel_Main->OpenSourceFile(FileName); }); });
 }
 
 void DestroyWindowSet() {

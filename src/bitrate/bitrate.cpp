@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/std_func.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,22 @@ constexpr double Mp3Chunk44Seconds = 0.0261;
 constexpr double Mp3Chunk48Seconds = 0.024;
 
 } // namespace
+
+AudioChunking AudioChunkingOf(int AudioType) {
+    static constexpr AudioChunking ByType[] = {AudioChunking::Mp3Vbr44, AudioChunking::Mp3Vbr48,
+                                               AudioChunking::Custom};
+    return AudioType >= 0 && AudioType <= 2 ? ByType[AudioType] : AudioChunking::None;
+}
+
+OverheadOptions OverheadOptionsOf(const OverheadSettings& Settings) {
+    OverheadOptions Options;
+    Options.StandardAvi = Settings.StandardAvi;
+    Options.Audio = AudioChunkingOf(Settings.AudioType);
+    Options.Interval = Settings.AudioInterleave;
+    Options.IntervalInFrames = Settings.UseFrames;
+    Options.CalcOverhead = Settings.CalcOverhead;
+    return Options;
+}
 
 int GetDurationSeconds(const QString& Digits) {
     static constexpr int Weights[] = {3600, 600, 60, 10, 1};
@@ -109,6 +126,12 @@ std::int64_t GetVideoSizeKB(const BitrateInput& In, const NoticeHook& Notice) {
 std::int64_t GetVideoBitrate(std::int64_t VideoKB, int Seconds) {
     // kB are 1024 bytes, kbit are 1000 bits: kB x 8 x 1.024 = kbit.
     return Truncate(double(VideoKB) * 8 * 1.024 / Seconds);
+}
+
+std::int64_t EncodeVideoBitrate(const BitrateInput& In, const NoticeHook& Notice) {
+    const std::int64_t VideoKB = GetVideoSizeKB(In, Notice);
+    const int Seconds = GetDurationSeconds(In.DurationDigits);
+    return Seconds > 0 ? std::max<std::int64_t>(0, GetVideoBitrate(VideoKB, Seconds)) : 0;
 }
 
 QString VideoText(std::int64_t VideoKB, int Seconds, bool ShowSize) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings.h"
 #include "core/std_func.h"
 
 #include <QString>
@@ -31,6 +32,13 @@ struct OverheadOptions {
     bool IntervalInFrames = true;           // false: milliseconds
     bool CalcOverhead = true;               // false: the overhead counts as 0
 };
+
+// The chunking of the settings file's "audio type": 0 mp3 at 44.1 kHz, 1 mp3
+// at 48 kHz, 2 "Other"; any other value chooses none.
+AudioChunking AudioChunkingOf(int AudioType);
+// The description of the AVI file as the settings file holds it, which the
+// options window starts with.
+OverheadOptions OverheadOptionsOf(const OverheadSettings& Settings);
 
 // Everything one computation reads from the main window and the options.
 struct BitrateInput {
@@ -87,6 +95,11 @@ std::int64_t GetVideoBitrate(std::int64_t VideoKB, int Seconds);
 // eVideo's text: "n/a" without a running time, else VideoKB itself when
 // ShowSize, else the video bitrate.
 QString VideoText(std::int64_t VideoKB, int Seconds, bool ShowSize);
+
+// The video bitrate the calculator gives In, for an encode: 0 without a
+// running time or where audio and overhead leave nothing for the video.
+// Raises what GetVideoSizeKB raises.
+std::int64_t EncodeVideoBitrate(const BitrateInput& In, const NoticeHook& Notice = {});
 
 // Bits per pixel of VideoKB over Seconds at FrameRate and ResX x ResY; NoValue
 // without a running time or a resolution.

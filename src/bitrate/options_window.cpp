@@ -75,10 +75,7 @@ void TKadrel_Opt::SetAudioType(int Type) {
 OverheadOptions TKadrel_Opt::Options() const {
     OverheadOptions Result;
     Result.StandardAvi = Form->rVidStd->isChecked();
-    static constexpr AudioChunking ByType[] = {AudioChunking::Mp3Vbr44, AudioChunking::Mp3Vbr48,
-                                               AudioChunking::Custom};
-    const int Type = AudioType();
-    Result.Audio = Type < 0 ? AudioChunking::None : ByType[Type];
+    Result.Audio = AudioChunkingOf(AudioType());
     Result.Interval = Form->eInterval->text();
     Result.IntervalInFrames = Form->rFrame->isChecked();
     Result.CalcOverhead = Form->kCalcOvh->isChecked();

@@ -30,9 +30,15 @@ void SetAppDirForTests(const QString& Dir) {
     AppDirOverride() = Dir.isEmpty() || Dir.endsWith(QLatin1Char('/')) ? Dir : Dir + '/';
 }
 
+// An installed copy sits in a prefix's bin/, its manual in the prefix's
+// share/doc/kadrel/ (a per-user prefix leaves bin/ writable).
+static bool IsInstalledCopy() {
+    return QFileInfo(GetAppDir() + QStringLiteral("../share/doc/kadrel")).isDir();
+}
+
 QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDirHasSettings,
-                          const QString& XdgConfigHome, const QString& Home) {
-    if (AppDirWritable || AppDirHasSettings)
+                          bool Installed, const QString& XdgConfigHome, const QString& Home) {
+    if (AppDirHasSettings || (AppDirWritable && !Installed))
         return AppDir;
     // The XDG base directory rules ignore a relative XDG_CONFIG_HOME as invalid.
     const QString Base = XdgConfigHome.isEmpty() || QDir::isRelativePath(XdgConfigHome)
@@ -45,7 +51,7 @@ QString SettingsDir() {
     const QString AppDir = GetAppDir();
     const QFileInfo Folder(AppDir);
     return SettingsFolderFor(AppDir, Folder.isDir() && Folder.isWritable(),
-                             QFileInfo::exists(AppDir + SettingsName),
+                             QFileInfo::exists(AppDir + SettingsName), IsInstalledCopy(),
                              qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
 }
 

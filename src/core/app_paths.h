@@ -15,11 +15,12 @@ QString GetAppDir();
 // Dir restores the executable's folder. Only tests call it.
 void SetAppDirForTests(const QString& Dir);
 
-// The folder of the settings file, with a trailing "/": AppDir when it is
-// writable or holds the settings file, else "kadrel/" in XdgConfigHome, or in
+// The folder of the settings file, with a trailing "/": AppDir when it holds
+// the settings file, or when it is writable and the copy is not installed (a
+// build tree, an unpacked folder); else "kadrel/" in XdgConfigHome, or in
 // Home's ".config" when XdgConfigHome is empty or relative.
 QString SettingsFolderFor(const QString& AppDir, bool AppDirWritable, bool AppDirHasSettings,
-                          const QString& XdgConfigHome, const QString& Home);
+                          bool Installed, const QString& XdgConfigHome, const QString& Home);
 
 // The same for this program: the executable's folder (GetAppDir), the
 // environment's XDG_CONFIG_HOME and the user's home folder.

@@ -5,8 +5,15 @@
 KadrelError::KadrelError(const QString& message)
     : std::runtime_error(message.toStdString()), Message(message) {}
 
+QString QuotedInput(const QString& Text) {
+    // A message quotes a short text whole; of a long one (a 50 MB line of a
+    // damaged file) only its start, so the box stays readable and quick.
+    constexpr qsizetype Longest = 64;
+    return Text.size() <= Longest ? Text : Text.left(Longest) + QStringLiteral("...");
+}
+
 EConvertError::EConvertError(const QString& text)
-    : KadrelError(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
+    : KadrelError(QStringLiteral("'%1' is not a valid integer value").arg(QuotedInput(text))) {}
 
 EZeroDivide::EZeroDivide() : KadrelError(QStringLiteral("Floating point division by zero")) {}
 

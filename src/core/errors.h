@@ -15,6 +15,9 @@ private:
     QString Message;
 };
 
+// Text as a message quotes it: whole when short, else its start and "...".
+QString QuotedInput(const QString& Text);
+
 // A text that the strict integer conversion cannot take.
 class EConvertError : public KadrelError {
 public:

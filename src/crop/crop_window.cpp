@@ -61,13 +61,14 @@ void TKadrel_Crop::BuildMenus() {
                          {"iSavePng", "Save as png...", 0},
                          {"N2", "-", 0},
                          {"iAutoCrop", "Autocrop", 0},
+                         {"iAutoCropFilm", "Autocrop film", 0},
                          {"iCropReset", "Reset cropping values", 0}});
     MenuAsp = MakeMenu(this, "MenuAsp",
                        {{"iAsp178", "1.78:1     (16:9)", 2},
                         {"iAsp133", "1.33:1     (4 : 3)", 1},
                         {"N1", "-", 0},
                         {"iAspAuto", "Auto", 0}});
-    for (const char* Name : {"iSaveBmp", "iSavePng", "iCropReset"})
+    for (const char* Name : {"iSaveBmp", "iSavePng", "iAutoCropFilm", "iCropReset"})
         MenuItem(MenuFile, Name)->setEnabled(false);
     MenuItem(MenuAsp, "iAspAuto")->setCheckable(true);
 }
@@ -96,6 +97,8 @@ void TKadrel_Crop::ConnectHandlers() {
                    &TKadrel_Crop::iCropResetClick);
     ConnectHandler(MenuItem(MenuFile, "iAutoCrop"), &QAction::triggered, this,
                    &TKadrel_Crop::iAutoCropClick);
+    ConnectHandler(MenuItem(MenuFile, "iAutoCropFilm"), &QAction::triggered, this,
+                   &TKadrel_Crop::iAutoCropFilmClick);
     ConnectHandler(MenuItem(MenuFile, "iSaveBmp"), &QAction::triggered, this,
                    &TKadrel_Crop::iSaveBmpClick);
     ConnectHandler(MenuItem(MenuFile, "iSavePng"), &QAction::triggered, this,

@@ -40,8 +40,9 @@ public:
     // OpenSelectedSource then opens by the filter chosen.
     bool ExecuteOpenDialog();
     void OpenSelectedSource();
-    // Opens FileName as Kind (DetectSourceKind tells it by content).
-    void OpenSource(const QString& FileName, SourceKind Kind);
+    // Opens FileName as Kind. ByContent: the kind came from the file's
+    // content (DetectSourceKind), so a picture loads whatever its name.
+    void OpenSource(const QString& FileName, SourceKind Kind, bool ByContent = false);
 
     // What the preview and the outputs take: the source as opened (its
     // picture size that of the picture on show) with the crop margins as
@@ -101,11 +102,13 @@ private:
 
     // Sources (crop_window_source.cpp).
     void bOpenClick();
+    void OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent);
     void OpenProject(const QString& FileName);
     // Whole seconds of a video file; of a transport stream, of program number Program.
     int GetVideoDuration(const QString& FileName, int Program = 0);
     void OpenVideo(const SourceInfo& Video);
-    void LoadScreenshot(const QString& FileName);
+    // A screenshot loads only under a .png or .bmp name, unless AnyName.
+    void LoadScreenshot(const QString& FileName, bool AnyName = false);
     void CloseVideo();
     void CloseSource();
     void bResetClick();
@@ -122,6 +125,7 @@ private:
 
     // The file popup (crop_window_popup.cpp).
     void iAutoCropClick();
+    void iAutoCropFilmClick();
     void iSaveBmpClick();
     void iSavePngClick();
 
@@ -135,6 +139,10 @@ private:
     std::unique_ptr<TMPEG2Decoder> Decoder;
     // The decoder's time stamp right after opening, before frame 1.
     uint32_t BaseTimeStamp = 0;
+    // The decoder's time stamp right after the picture on show was decoded.
+    uint32_t ShownTimeStamp = 0;
+    // The caption the monitor warning replaced, back once the picture fits.
+    QString CaptionBeforeWarning;
     // The source as opened; Kind None for a blank picture of a typed size.
     SourceInfo Source;
     // The margins as the edits last gave them, clamped.

@@ -34,29 +34,37 @@ void TKadrel_Crop::SetZoom(int Divisor) {
     int dH = Layout.Display.height() - Form->Preview->height();
 
     // The window grows or shrinks by the change of the picture, as long as it
-    // fits on the desktop; otherwise it gets what the screen leaves.
+    // fits in the screen's work area (what panels leave); otherwise it gets
+    // what the work area leaves and the picture is scaled into it, so Ok and
+    // Cancel stay on screen.
     const QScreen* Screen = QGuiApplication::primaryScreen();
-    const QRect Desktop = Screen ? Screen->virtualGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+    const QRect Desktop = Screen ? Screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
     const QSize Outer = frameGeometry().size();
     const QSize Frame = Outer - size();
-    if (Outer.width() + dW >= Desktop.width() || Outer.height() + dH >= Desktop.height()) {
+    const bool Fits =
+        Outer.width() + dW < Desktop.width() && Outer.height() + dH < Desktop.height();
+    if (!Fits) {
         const QSize Obtained = QSize(width() + dW, height() + dH)
                                    .boundedTo(Desktop.size() - Frame)
                                    .expandedTo(QSize(1, 1));
         dW = Obtained.width() - width();
         dH = Obtained.height() - height();
+        if (windowTitle() != MonitorWarning)
+            CaptionBeforeWarning = windowTitle();
         setWindowTitle(MonitorWarning);
+    } else if (windowTitle() == MonitorWarning) {
+        setWindowTitle(CaptionBeforeWarning);
     }
     setFixedSize(width() + dW, height() + dH);
     MoveControls(dW, dH);
 
-    // Centred on the primary screen's work area, counted from the screen's
-    // origin.
+    // Centred on the primary screen's work area.
     if (Screen) {
-        const QSize Work = Screen->availableGeometry().size();
         const QSize Window = frameGeometry().size();
-        move(Work.width() > Window.width() ? (Work.width() - Window.width()) / 2 : 0,
-             Work.height() > Window.height() ? (Work.height() - Window.height()) / 2 : 0);
+        move(Desktop.topLeft() +
+             QPoint(Desktop.width() > Window.width() ? (Desktop.width() - Window.width()) / 2 : 0,
+                    Desktop.height() > Window.height() ? (Desktop.height() - Window.height()) / 2
+                                                       : 0));
     }
 
     Form->Preview->resize(Form->Preview->width() + dW, Form->Preview->height() + dH);

@@ -5,9 +5,8 @@
 #include "core/std_func.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
+#include "source/frame_image.h"
 #include "source/mpeg2_decoder.h"
-
-#include <cstring>
 
 // Stepping through the open video. The frame number is never stored: it is
 // derived from the decoder's time stamp each time it is shown.
@@ -15,30 +14,19 @@
 void TKadrel_Crop::ShowNextFrame() {
     const uint8_t* Frame = Decoder->GetFrame();
     if (Frame) {
-        // The decoder gives the rows bottom first, each pixel blue, green,
-        // red; Grab holds them top first as red, green, blue.
-        const int W = Grab.width();
-        const int H = Grab.height();
-        const size_t RowBytes = size_t(W) * 3;
-        for (int I = 0; I < H; ++I) {
-            const uint8_t* From = Frame + size_t(I) * RowBytes;
-            uint8_t* To = Grab.scanLine(H - 1 - I);
-            for (size_t X = 0; X < RowBytes; X += 3) {
-                To[X] = From[X + 2];
-                To[X + 1] = From[X + 1];
-                To[X + 2] = From[X];
-            }
-        }
+        Grab = DecodedFrameImage(Frame, Grab.width(), Grab.height());
+        ShownTimeStamp = Decoder->TimeStamp;
     } else {
         Beep();
     }
     ShowFramePosition();
 }
 
+// The position of the picture on show: past the end, the last one shown.
 // Frame 1 is the one decoded right after opening; the difference wraps
 // modulo 2^32 like the time stamps themselves.
 void TKadrel_Crop::ShowFramePosition() {
-    const uint32_t Ticks = Decoder->TimeStamp - BaseTimeStamp;
+    const uint32_t Ticks = ShownTimeStamp - BaseTimeStamp;
     const uint32_t Frame =
         Decoder->TicksPerFrame > 0 ? Ticks / uint32_t(Decoder->TicksPerFrame) : 0;
     const double Seconds = Divide(double(Frame) - 1, Decoder->FrameInfo.FrameRate);

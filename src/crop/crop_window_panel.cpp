@@ -103,12 +103,16 @@ void TKadrel_Crop::eCropChange(QLineEdit* Edit) {
 void TKadrel_Crop::eResExit() {
     const int W = StrToInt(Form->eResX->text());
     const int H = StrToInt(Form->eResY->text());
-    if (W > LargestPicture || H > LargestPicture)
+    if (W > LargestPicture || H > LargestPicture) {
+        // The edits go back to the size in force.
+        Form->eResX->setText(Grab.isNull() ? QString() : QString::number(Grab.width()));
+        Form->eResY->setText(Grab.isNull() ? QString() : QString::number(Grab.height()));
         throw KadrelError(QStringLiteral("A picture of %1 x %2 pixels is too large; the "
                                          "largest is %3 x %3.")
                               .arg(W)
                               .arg(H)
                               .arg(LargestPicture));
+    }
     Grab = W > 0 && H > 0 ? QImage(W, H, QImage::Format_RGB888) : QImage();
     ClearGrab();
     RedrawPreview();

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/main_window_access.h"
+#include "crop/screenshot.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 #include "source/input_kind.h"
@@ -16,13 +17,16 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <algorithm>
+#include <limits>
+
 // Opening and closing sources: DGIndex projects, VOB and MPEG-2 files,
 // broadcast recordings (transport streams) and still pictures.
 
 namespace {
 
 // The open dialog's filters; the one chosen decides how the file opens.
-enum SourceFilter { ProjectFilter = 1, VobFilter, MpegFilter, ScreenshotFilter };
+enum SourceFilter { ProjectFilter = 1, VobFilter, MpegFilter, ScreenshotFilter, AllFilesFilter };
 
 } // namespace
 
@@ -31,8 +35,10 @@ bool TKadrel_Crop::ExecuteOpenDialog() {
     Request.Title = QStringLiteral("Open");
     Request.Filters = {QStringLiteral("DGIndex project files (*.d2v)"),
                        QStringLiteral("Video object files (*.vob)"),
-                       QStringLiteral("MPEG2 files (*.mpg *.mpeg *.ts *.m2ts *.mts *.trp)"),
-                       QStringLiteral("Screenshots (*.png *.bmp)")};
+                       QStringLiteral(
+                           "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)"),
+                       QStringLiteral("Screenshots (*.png *.bmp)"),
+                       QStringLiteral("All files (*)")};
     Request.FilterIndex = OpenFilterIndex;
     Request.FileName = OpenFileName;
     const FileDialogResult Result = desktop().openFileDialog(this, Request);
@@ -50,14 +56,16 @@ void TKadrel_Crop::bOpenClick() {
 
 namespace {
 
-// How the dialog's filter opens a file; a video's own kind is told by its
-// content where it can be.
+// How the dialog's filter opens a file; "All files" and a video's own kind
+// are told by the file's content.
 SourceKind KindOfFilter(int FilterIndex, const QString& FileName) {
     switch (FilterIndex) {
     case ProjectFilter:
         return SourceKind::Project;
     case ScreenshotFilter:
         return SourceKind::Picture;
+    case AllFilesFilter:
+        return DetectSourceKind(FileName);
     }
     try {
         const SourceKind Kind = DetectSourceKind(FileName);
@@ -72,19 +80,33 @@ SourceKind KindOfFilter(int FilterIndex, const QString& FileName) {
 } // namespace
 
 void TKadrel_Crop::OpenSelectedSource() {
-    OpenSource(OpenFileName, KindOfFilter(OpenFilterIndex, OpenFileName));
+    OpenSource(OpenFileName, KindOfFilter(OpenFilterIndex, OpenFileName),
+               OpenFilterIndex == AllFilesFilter);
 }
 
-// Whatever happens below, a failed open leaves no project loaded.
-void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind) {
+// Whatever happens below, a failed open leaves no project loaded; a
+// cancelled one leaves everything as it was.
+void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByContent) {
+    const QString LoadedBefore = Main.LoadedProjectPath();
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
+    try {
+        OpenSourceAs(FileName, Kind, ByContent);
+    } catch (const ECancelled&) {
+        Main.SetLoadedProjectPath(LoadedBefore);
+        Main.EnableSaveImage(!LoadedBefore.isEmpty() && Main.GetResX() > 0);
+        throw;
+    }
+    ResetCropValues();
+}
+
+void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent) {
     switch (Kind) {
     case SourceKind::Project:
         OpenProject(FileName);
         break;
     case SourceKind::Picture:
-        LoadScreenshot(FileName);
+        LoadScreenshot(FileName, ByContent);
         break;
     default: {
         SourceInfo Video;
@@ -101,16 +123,16 @@ void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind) {
         break;
     }
     }
-    ResetCropValues();
 }
 
 void TKadrel_Crop::OpenProject(const QString& FileName) {
     const BusyCursor Busy;
-    const SourceInfo Project =
-        ReadProject(FileName, [this](const QString& Path) { return GetVideoDuration(Path); });
+    const SourceInfo Project = ReadProject(
+        FileName, [this](const QString& Path) { return GetVideoDuration(Path); },
+        ProgressFor(this, QStringLiteral("Scanning the project's video files...")));
     // The running time changes only once the project has opened.
     OpenVideo(Project);
-    Main.SetDuration(int(Project.Seconds));
+    Main.SetDuration(int(std::min(Project.Seconds, double(std::numeric_limits<int>::max()))));
     CountFrames(Source);
     Main.SetLoadedProjectPath(FileName);
     if (Main.GetResX() > 0)
@@ -128,10 +150,12 @@ int TKadrel_Crop::GetVideoDuration(const QString& FileName, int Program) {
     return WholeSeconds(Scan.Seconds);
 }
 
+// The new video opens beside the old one, which closes only once the new
+// one is open: a file that fails to open leaves the old video fully usable.
 void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
-    if (!Decoder)
-        Decoder = std::make_unique<TMPEG2Decoder>();
-    Decoder->Open(Video);
+    auto Opened = std::make_unique<TMPEG2Decoder>();
+    Opened->Open(Video);
+    Decoder = std::move(Opened);
     Source = Video;
     DescribeVideo(*Decoder, Source);
     Decoder->SetPixelFormat(1);
@@ -140,6 +164,7 @@ void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
     Grab = QImage(Decoder->FrameInfo.Width, Decoder->FrameInfo.Height, QImage::Format_RGB888);
     Grab.fill(Qt::black);
     BaseTimeStamp = Decoder->TimeStamp;
+    ShownTimeStamp = BaseTimeStamp;
     ShowNextFrame();
     SetZoom(2);
     EnableNavigation();
@@ -149,10 +174,10 @@ void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
 
 // The picture is read before the video closes, so a damaged file leaves the
 // window as it was.
-void TKadrel_Crop::LoadScreenshot(const QString& FileName) {
+void TKadrel_Crop::LoadScreenshot(const QString& FileName, bool AnyName) {
     const QString Suffix = QFileInfo(FileName).suffix();
     QImage Loaded = Grab;
-    if (Suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ||
+    if (AnyName || Suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ||
         Suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
         Loaded = LoadScreenshotFile(FileName);
     CloseVideo();
@@ -198,6 +223,7 @@ void TKadrel_Crop::EnableNavigation() {
         Control->setEnabled(true);
     MenuItem(MenuFile, "iSaveBmp")->setEnabled(true);
     MenuItem(MenuFile, "iSavePng")->setEnabled(true);
+    MenuItem(MenuFile, "iAutoCropFilm")->setEnabled(true);
     Form->eResX->setEnabled(false);
     Form->eResY->setEnabled(false);
 }
@@ -209,6 +235,7 @@ void TKadrel_Crop::DisableNavigation() {
         Control->setEnabled(false);
     MenuItem(MenuFile, "iSaveBmp")->setEnabled(false);
     MenuItem(MenuFile, "iSavePng")->setEnabled(false);
+    MenuItem(MenuFile, "iAutoCropFilm")->setEnabled(false);
     Form->eResX->setEnabled(true);
     Form->eResY->setEnabled(true);
 }

@@ -4,10 +4,12 @@
 #include "core/file_commit.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -35,12 +37,25 @@ void SavePicture(const QImage& Picture, const QString& FileName, const char* For
 
 } // namespace
 
-QString GetFreeFileName(const QString& Base, const QString& Ext) {
+QString GetFreeFileName(const QString& Base, const QString& Ext, const QString& Folder) {
     for (int N = 0;; ++N) {
-        const QString Name = Base + QString::number(N) + Ext;
+        const QString Bare = Base + QString::number(N) + Ext;
+        const QString Name = Folder.isEmpty() ? Bare : QDir(Folder).filePath(Bare);
         if (!QFileInfo::exists(Name))
             return Name;
     }
+}
+
+QString ScreenshotFolder(const QString& SourcePath) {
+    const QFileInfo Source(SourcePath);
+    const QFileInfo Beside(Source.isDir() ? Source.absoluteFilePath() : Source.absolutePath());
+    if (!SourcePath.isEmpty() && Beside.isDir() && Beside.isWritable())
+        return Beside.absoluteFilePath();
+    const QString Pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QFileInfo PicturesInfo(Pictures);
+    if (!Pictures.isEmpty() && PicturesInfo.isDir() && PicturesInfo.isWritable())
+        return Pictures;
+    return QDir::homePath();
 }
 
 QString WithExtension(const QString& FileName, const QString& Ext) {

@@ -7,10 +7,16 @@
 // saving the current frame as BMP or PNG.
 
 // Base + N + Ext for the smallest N = 0, 1, 2, ... such that nothing of that
-// name exists in the current working folder ("Screenshot", ".png" gives
-// "Screenshot0.png" first). A folder of that name counts as taken too: saving
-// over it would fail.
-QString GetFreeFileName(const QString& Base, const QString& Ext);
+// name exists in Folder, as a path in Folder, or in the current working
+// folder as a bare name when Folder is empty ("Screenshot", ".png" gives
+// "Screenshot0.png" first). A folder of that name counts as taken too:
+// saving over it would fail.
+QString GetFreeFileName(const QString& Base, const QString& Ext, const QString& Folder = {});
+
+// Where screenshots of the source at SourcePath are proposed: beside it
+// when that folder takes files, else the user's Pictures folder (a source on
+// a mounted disc), else the home folder.
+QString ScreenshotFolder(const QString& SourcePath);
 
 // FileName with "." + Ext added when its file part has no extension, as the
 // save dialog does for a bare typed name; Ext is given without its dot.

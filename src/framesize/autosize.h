@@ -2,11 +2,17 @@
 
 #include "framesize/candidates.h"
 
+#include <QString>
+
 #include <functional>
 
 // Autosize: the widest candidate no larger than the bound that misses the
 // ratio by at most 1 % (strict) or 5 % (relaxed) and leaves the video more
 // than 0.15 bits per pixel.
+
+// Told when neither pass finds a row (the grave accent is as it always was).
+inline const QString AutosizeFailure =
+    QStringLiteral("Can`t do :(\rYou will have to choose resolution manually.");
 
 struct AutosizeBound {
     int MaxW = 640;

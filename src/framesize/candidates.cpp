@@ -33,6 +33,12 @@ std::vector<Candidate> BuildCandidates(double Ratio, const CandidateGrid& Grid, 
     return Rows;
 }
 
+int HeightForWidth(const std::vector<Candidate>& Rows, int W) {
+    const auto Row =
+        std::find_if(Rows.begin(), Rows.end(), [W](const Candidate& C) { return C.X == W; });
+    return Row == Rows.end() ? NoValue : Row->Y;
+}
+
 void ApplyFilters(std::vector<Candidate>& Rows, const CandidateFilters& Filters) {
     std::erase_if(Rows, [&](const Candidate& Row) {
         return (Filters.SakeOnly && ErrorLevel(Row.Error) == 2) ||

@@ -25,6 +25,11 @@ struct CandidateGrid {
 // Raises the division error for a ratio of 0.
 std::vector<Candidate> BuildCandidates(double Ratio, const CandidateGrid& Grid, bool Pairs);
 
+// The height of the first row of width W: the height the main window keeps
+// with a width when the ratio or a multiplier changes. NoValue when no row
+// has that width.
+int HeightForWidth(const std::vector<Candidate>& Rows, int W);
+
 struct CandidateFilters {
     bool SakeOnly = false;    // drop red rows
     bool NoExtremes = false;  // drop widths below 300 or above 700

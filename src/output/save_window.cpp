@@ -2,14 +2,18 @@
 
 #include "ui_save_window.h"
 
+#include "output/avs_script.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/key_preview.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QStandardItemModel>
 
 TKadrel_Save* Kadrel_Save = nullptr;
 
@@ -47,12 +51,19 @@ TKadrel_Save::TKadrel_Save(QWidget* Parent)
     QAction* Browse1 = Popup->addAction(QStringLiteral("Browse..."));
     Browse1->setObjectName(QStringLiteral("Browse1"));
 
+    for (const ScriptFormatInfo& Info : ScriptFormats())
+        Form->cFormat->addItem(Info.Title);
+    ConnectHandler(Form->cFormat, &QComboBox::currentIndexChanged, this,
+                   &TKadrel_Save::cFormatChange);
+    connect(Form->cFormat, &QComboBox::activated, this,
+            [this](int Index) { Preferred = ScriptFormat(Index); });
     ConnectHandler(Browse1, &QAction::triggered, this, &TKadrel_Save::Browse);
     ConnectHandler(Form->Expander, &ImageButton::clicked, this, &TKadrel_Save::ExpanderClick);
     ConnectHandler(Form->AvsEdit, &QLineEdit::textChanged, this, &TKadrel_Save::AvsEditChange);
     ConnectHandler(Form->SoundPicker, &ImageButton::clicked, this, &TKadrel_Save::SoundPickerClick);
     ConnectHandler(Form->SavePicker, &ImageButton::clicked, this, &TKadrel_Save::SavePickerClick);
     ConnectHandler(Form->SaveButton, &QPushButton::clicked, this, &TKadrel_Save::SaveButtonClick);
+    ConnectHandler(Form->bCopy, &QPushButton::clicked, this, &TKadrel_Save::bCopyClick);
 
     // Designed expanded, the window starts collapsed.
     CollapseFilters();
@@ -60,12 +71,13 @@ TKadrel_Save::TKadrel_Save(QWidget* Parent)
 
 TKadrel_Save::~TKadrel_Save() = default;
 
-void TKadrel_Save::SetInputs(const ScriptInputs& Given) {
-    Inputs = Given;
+void TKadrel_Save::SetJob(const EncodeJob& Given) {
+    Job = Given;
 }
 
 void TKadrel_Save::ShiftBelowPanel(int Delta) {
-    for (QWidget* Control : std::initializer_list<QWidget*>{Form->SaveButton, Form->Bevel})
+    for (QWidget* Control :
+         std::initializer_list<QWidget*>{Form->SaveButton, Form->bCopy, Form->Bevel})
         Control->move(Control->pos() + QPoint(0, Delta));
     setFixedHeight(height() + Delta);
 }
@@ -105,9 +117,10 @@ void TKadrel_Save::FormShow() {
         delete Entries[I];
     Form->AudioEdit->clear();
     Form->AvsEdit->clear();
+    OfferFormats();
 
-    const QString Folder = EnterFolderOf(Inputs.ProjectPath);
-    const QString Project = ProjectName(Inputs.ProjectPath);
+    const QString Folder = EnterFolderOf(Job.Source.Path);
+    const QString Project = ProjectName(Job.Source.Path);
     const QStringList Wavs = WavFiles(Folder);
     for (const QString& Wav : Wavs) {
         // Each goes on top, so the menu lists the files in reverse name
@@ -124,8 +137,35 @@ void TKadrel_Save::FormShow() {
     Form->AvsEdit->setText(Project);
 }
 
+// Only the formats that can open the source are offered; the one chosen by
+// hand comes back whenever it can.
+void TKadrel_Save::OfferFormats() {
+    auto* Items = qobject_cast<QStandardItemModel*>(Form->cFormat->model());
+    int Fitting = -1;
+    for (const ScriptFormatInfo& Info : ScriptFormats()) {
+        const bool Fits = FormatFits(Info.Format, Job.Source.Kind);
+        Items->item(int(Info.Format))->setEnabled(Fits);
+        if (Fits && (Fitting < 0 || Info.Format == Preferred))
+            Fitting = int(Info.Format);
+    }
+    if (Fitting >= 0)
+        Form->cFormat->setCurrentIndex(Fitting);
+}
+
+// The caption names the format; the audio track is offered to the formats
+// that take one.
+void TKadrel_Save::cFormatChange() {
+    const ScriptFormatInfo& Info = FormatInfo(ChosenFormat());
+    setWindowTitle(Info.Caption);
+    for (QWidget* Control :
+         std::initializer_list<QWidget*>{Form->Label1, Form->AudioEdit, Form->SoundPicker})
+        Control->setEnabled(Info.TakesWav);
+}
+
 void TKadrel_Save::AvsEditChange() {
-    Form->SaveButton->setEnabled(!Form->AvsEdit->text().isEmpty());
+    const bool Named = !Form->AvsEdit->text().isEmpty();
+    Form->SaveButton->setEnabled(Named);
+    Form->bCopy->setEnabled(Named);
 }
 
 void TKadrel_Save::SoundPickerClick() {
@@ -144,9 +184,9 @@ void TKadrel_Save::Browse() {
 }
 
 void TKadrel_Save::SavePickerClick() {
-    TakeFileName(Form->AvsEdit, desktop().saveFileDialog(
-                                    this, OneFilter(QStringLiteral("AviSynth scripts (*.avs)"),
-                                                    QStringLiteral("avs"))));
+    const ScriptFormatInfo& Info = FormatInfo(ChosenFormat());
+    TakeFileName(Form->AvsEdit,
+                 desktop().saveFileDialog(this, OneFilter(Info.Filter, Info.Extension)));
 }
 
 Resizer TKadrel_Save::ChosenResizer() const {
@@ -157,28 +197,45 @@ Resizer TKadrel_Save::ChosenResizer() const {
     return Resizer::Lanczos;
 }
 
+ScriptFormat TKadrel_Save::ChosenFormat() const {
+    return ScriptFormat(Form->cFormat->currentIndex());
+}
+
+QString TKadrel_Save::ScriptName() const {
+    return ReplaceExtension(Form->AvsEdit->text(), FormatInfo(ChosenFormat()).Extension);
+}
+
+// The AviSynth script takes the names as typed: a bare name lies in the
+// project's folder, the current directory, like the script. The other
+// formats name every file by its full path, so they run from anywhere.
+QString TKadrel_Save::BuildText(const QString& Name) const {
+    const ScriptFormat Format = ChosenFormat();
+    EncodeJob Chosen = Job;
+    Chosen.Size.Resize = ChosenResizer();
+    Chosen.Wav = FormatInfo(Format).TakesWav ? Form->AudioEdit->text() : QString();
+    if (Format == ScriptFormat::AviSynth)
+        return ScriptText(Format, Chosen, Name);
+    if (!Chosen.Wav.isEmpty())
+        Chosen.Wav = QFileInfo(Chosen.Wav).absoluteFilePath();
+    return ScriptText(Format, Chosen, QFileInfo(Name).absoluteFilePath());
+}
+
 // The whole text is built before anything is asked or written, so a name or
 // number the script cannot take leaves an existing file untouched. A name
-// without a folder lands in the project's folder, the current directory.
+// without a folder lands in the source's folder, the current directory.
 void TKadrel_Save::SaveButtonClick() {
-    const QString ScriptName = ScriptFileName(Form->AvsEdit->text());
-    ScriptContent Content;
-    Content.Source = SourceReference(Inputs.ProjectPath, ScriptName);
-    Content.Audio = Form->AudioEdit->text();
-    Content.Margins = Inputs.Margins;
-    Content.SourceWidth = Inputs.SourceWidth;
-    Content.SourceHeight = Inputs.SourceHeight;
-    Content.ResX = Inputs.ResX;
-    Content.ResY = Inputs.ResY;
-    Content.Resize = ChosenResizer();
-    const QString Text = ScriptText(Content);
-
-    if (QFileInfo::exists(ScriptName) &&
+    const QString Name = ScriptName();
+    const QString Text = BuildText(Name);
+    if (QFileInfo::exists(Name) &&
         ShowMessage(MessageKind::Confirmation, QStringLiteral("File already exists, overwrite?")) !=
             MessageAnswer::Yes)
         return;
-    WriteScript(ScriptName, Text);
+    WriteScript(Name, Text, FormatInfo(ChosenFormat()).Executable);
     accept();
+}
+
+void TKadrel_Save::bCopyClick() {
+    QGuiApplication::clipboard()->setText(BuildText(ScriptName()));
 }
 
 bool TKadrel_Save::FormKeyPress(int Key) {

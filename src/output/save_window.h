@@ -1,6 +1,7 @@
 #pragma once
 
-#include "output/avs_script.h"
+#include "core/encode_job.h"
+#include "output/script_format.h"
 
 #include <QDialog>
 
@@ -12,19 +13,22 @@ class TKadrel_Save;
 class QAction;
 class QMenu;
 
-// The script window: proposes a script name and the project's WAV track and
-// writes the AviSynth script that opens the loaded DGIndex project, dubs the
-// track, crops and resizes. The opener hands over the inputs, then shows the
-// window modally. The resizer choice and the filter panel's state last while
-// the program runs.
+// The script window: proposes a script name and the source's WAV track and
+// writes the job in the chosen format: the AviSynth script that opens a
+// loaded DGIndex project, dubs the track, crops and resizes, a VapourSynth
+// script, or an ffmpeg or HandBrake command that encodes the video. The
+// opener hands over the encode job, then shows the window modally. The
+// format, the resizer choice and the filter panel's state last while the
+// program runs.
 class TKadrel_Save : public QDialog {
     Q_OBJECT
 public:
     explicit TKadrel_Save(QWidget* Parent = nullptr);
     ~TKadrel_Save() override;
 
-    // What the next showing and its Save work with.
-    void SetInputs(const ScriptInputs& Inputs);
+    // What the next showing and its Save work with; the window adds the
+    // resizer and the WAV track.
+    void SetJob(const EncodeJob& Job);
 
     Ui::TKadrel_Save& ui() { return *Form; }
     // The popup of found WAV files above a separator and "Browse...".
@@ -35,6 +39,8 @@ protected:
 
 private:
     void FormShow();
+    void OfferFormats();
+    void cFormatChange();
     void CollapseFilters();
     void ExpandFilters();
     void ExpanderClick();
@@ -44,15 +50,23 @@ private:
     void Browse();
     void SavePickerClick();
     void SaveButtonClick();
+    void bCopyClick();
     // Enter saves while Save is enabled; it is taken either way.
     bool FormKeyPress(int Key);
     Resizer ChosenResizer() const;
+    ScriptFormat ChosenFormat() const;
+    // The script's file name as Save writes it.
+    QString ScriptName() const;
+    // The text of the chosen format for a script at Name.
+    QString BuildText(const QString& Name) const;
     // Moves the panel's followers and the window's bottom edge by Delta.
     void ShiftBelowPanel(int Delta);
 
     std::unique_ptr<Ui::TKadrel_Save> Form;
     QMenu* Popup = nullptr;
-    ScriptInputs Inputs;
+    EncodeJob Job;
+    // The format last chosen by hand, taken again where the source allows.
+    ScriptFormat Preferred = ScriptFormat::AviSynth;
 };
 
 extern TKadrel_Save* Kadrel_Save;

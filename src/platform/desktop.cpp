@@ -10,9 +10,32 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QUrl>
 
 namespace {
+
+class DialogProgress final : public ProgressReport {
+public:
+    DialogProgress(QWidget* Parent, const QString& Label)
+        : Dialog(Label, QStringLiteral("Cancel"), 0, 0, Parent) {
+        Dialog.setWindowModality(Qt::WindowModal);
+        Dialog.setMinimumDuration(500);
+        Dialog.setAutoClose(false);
+        Dialog.setAutoReset(false);
+    }
+    bool step(long long Done, long long Total) override {
+        // The dialog counts in int: large totals go in thousandths.
+        const bool Scaled = Total > 1000000;
+        Dialog.setMaximum(int(Scaled ? 1000 : Total));
+        Dialog.setValue(int(Scaled ? Done * 1000 / Total : Done));
+        QApplication::processEvents();
+        return !Dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog Dialog;
+};
 
 // The shipped program's desktop: real boxes, dialogs and menus.
 class WidgetDesktop final : public Desktop {
@@ -55,6 +78,10 @@ public:
 
     FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) override {
         return run(Parent, Request, QFileDialog::AcceptSave);
+    }
+
+    std::unique_ptr<ProgressReport> startProgress(QWidget* Parent, const QString& Label) override {
+        return std::make_unique<DialogProgress>(Parent, Label);
     }
 
     DocumentOpening openDocument(const QString& Path) override {
@@ -131,4 +158,9 @@ BusyCursor::BusyCursor() {
 
 BusyCursor::~BusyCursor() {
     QApplication::restoreOverrideCursor();
+}
+
+ProgressHook ProgressFor(QWidget* Parent, const QString& Label) {
+    std::shared_ptr<ProgressReport> Report = desktop().startProgress(Parent, Label);
+    return [Report](long long Done, long long Total) { return Report->step(Done, Total); };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/progress.h"
 
 #include <QObject>
 #include <QPoint>
@@ -9,6 +10,7 @@
 
 #include <concepts>
 #include <exception>
+#include <memory>
 
 class QDialog;
 class QMenu;
@@ -41,6 +43,15 @@ struct DocumentOpening {
     bool NoApplication = false; // no program is registered for the file's type
 };
 
+// A running report of long work: a dialog with Cancel that shows itself once
+// the work has taken half a second, so short work flashes nothing.
+class ProgressReport {
+public:
+    virtual ~ProgressReport() = default;
+    // Done of Total steps finished; false once the user has cancelled.
+    virtual bool step(long long Done, long long Total) = 0;
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -57,6 +68,9 @@ public:
     virtual FileDialogResult saveFileDialog(QWidget* Parent, const FileDialogRequest& Request) = 0;
     // Opens a document with the program the desktop associates with it.
     virtual DocumentOpening openDocument(const QString& Path) = 0;
+    // Starts a progress report over Parent, captioned Label.
+    virtual std::unique_ptr<ProgressReport> startProgress(QWidget* Parent,
+                                                          const QString& Label) = 0;
 };
 
 // The desktop in use: the real widgets unless a test installed its own.
@@ -90,12 +104,18 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// A progress report as the hook long work takes; it lives as long as the
+// returned hook's copies do.
+ProgressHook ProgressFor(QWidget* Parent, const QString& Label);
+
 // Runs an event handler's body. An error ends the handler at the failing
 // step, steps done before stay done, and the message goes to the standard
 // error box; nothing ever reaches Qt's event loop.
 template <class Handler> void Guarded(Handler&& Body) noexcept {
     try {
         Body();
+    } catch (const ECancelled&) {
+        // The user stopped the work: nothing to report.
     } catch (const KadrelError& Error) {
         ShowErrorBox(Error.message());
     } catch (const std::exception& Error) {

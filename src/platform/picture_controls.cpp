@@ -1,11 +1,13 @@
 #include "platform/picture_controls.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 StretchImage::StretchImage(QWidget* Parent) : QWidget(Parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -42,6 +44,34 @@ UpDown::UpDown(QWidget* Parent) : QWidget(Parent) {
         Layout->addWidget(Button);
         connect(Button, &QToolButton::clicked, this, [this, Delta] { step(Delta); });
     }
+}
+
+void UpDown::setBuddy(QLineEdit* Edit) {
+    Buddy = Edit;
+    Edit->installEventFilter(this);
+}
+
+bool UpDown::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched != Buddy || !isEnabled())
+        return QWidget::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->modifiers() == Qt::NoModifier || Key->modifiers() == Qt::KeypadModifier) {
+            if (Key->key() == Qt::Key_Up || Key->key() == Qt::Key_Down) {
+                step(Key->key() == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+            const QString Typed = Key->text();
+            if (Typed.size() == 1 && Typed.at(0).isDigit() && Buddy->text() == QLatin1String("0"))
+                Buddy->selectAll();
+        }
+    } else if (Event->type() == QEvent::Wheel) {
+        const int Delta = static_cast<QWheelEvent*>(Event)->angleDelta().y();
+        if (Delta != 0)
+            step(Delta > 0 ? 1 : -1);
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void UpDown::setRange(int Min, int Max) {

@@ -34,9 +34,15 @@ class UpDown : public QWidget {
     Q_OBJECT
 public:
     explicit UpDown(QWidget* Parent = nullptr);
-    void setBuddy(QLineEdit* Edit) { Buddy = Edit; }
+    // The edit the buttons step. Its Up and Down keys and its mouse wheel
+    // step it as the buttons do, and a digit typed over a lone "0" replaces
+    // it, as in a spin box.
+    void setBuddy(QLineEdit* Edit);
     void setRange(int Min, int Max);
     void step(int Delta);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     QLineEdit* Buddy = nullptr;

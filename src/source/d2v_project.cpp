@@ -2,14 +2,21 @@
 
 #include "core/errors.h"
 #include "core/std_func.h"
+#include "source/input_kind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+
 namespace {
 
 const QByteArray Header = QByteArrayLiteral("DGIndexProjectFile");
+
+// No listed path is longer than the system allows one to be: a longer line
+// is damage, and reading it whole could take gigabytes.
+constexpr qsizetype LongestLine = PATH_MAX;
 
 // A line of the file without its line end ("\n", "\r\n" or a lone "\r"); an
 // empty line at the end of the file, as a text reader gives past the end.
@@ -19,6 +26,11 @@ QByteArray ReadLine(QFile& File) {
     while (File.getChar(&C)) {
         if (C == '\n')
             break;
+        if (Line.size() == LongestLine)
+            throw KadrelError(QStringLiteral("\"%1\" holds a line longer than any path (more "
+                                             "than %2 bytes): it is no DGIndex project file")
+                                  .arg(QFileInfo(File.fileName()).fileName())
+                                  .arg(LongestLine));
         if (C == '\r') {
             char Next;
             if (File.peek(&Next, 1) == 1 && Next == '\n')
@@ -61,6 +73,7 @@ QString ListedPath(const QString& Line, const QString& ProjectDir) {
 }
 
 ProjectListing ReadProjectListing(const QString& FileName) {
+    RequireRegularFile(FileName);
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Cannot open \"%1\". %2")
@@ -78,6 +91,7 @@ ProjectListing ReadProjectListing(const QString& FileName) {
         // last path there can be.
         if (Missing)
             break;
+        ++Result.Listed;
     }
     return Result;
 }

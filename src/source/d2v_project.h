@@ -12,14 +12,16 @@
 struct ProjectListing {
     bool IsProject = false; // the first line starts with "DGIndexProjectFile"
     int Count = 0;          // the listed files, as the second line says
+    int Listed = 0;         // the path lines the file holds, at most Count
     // The listed paths in order, at most Count of them. Where the file ends
     // before Count paths, one empty path stands for the line that is missing.
     QStringList Paths;
 };
 
 // Reads the listing. Raises EInOutError when the file cannot be opened or
-// read, and the integer conversion error for a count that is not a whole
-// number. Relative paths are resolved against the project's folder.
+// read or is no regular file, KadrelError for a line longer than any path, and the integer
+// conversion error for a count that is not a whole number. Relative paths are resolved against the
+// project's folder.
 ProjectListing ReadProjectListing(const QString& FileName);
 
 // The path of a listed line: a line starting with "/" is taken whole; else

@@ -51,7 +51,9 @@ bool HoldsVideoTs(const QString& Folder) {
     return false;
 }
 
-SourceKind KindOfHead(const QByteArray& Head) {
+} // namespace
+
+SourceKind KindOfContent(const QByteArray& Head) {
     const auto Starts = [&Head](const char* Bytes, int Size) {
         return Head.startsWith(QByteArray::fromRawData(Bytes, Size));
     };
@@ -70,12 +72,10 @@ SourceKind KindOfHead(const QByteArray& Head) {
     return SourceKind::None;
 }
 
-} // namespace
-
 void RequireRegularFile(const QString& Path) {
     const QFileInfo Info(Path);
     if (!Info.exists())
-        throw EInOutError(QStringLiteral("File \"%1\" does not exist").arg(Path));
+        return;
     if (Info.isDir())
         throw EInOutError(QStringLiteral("\"%1\" is a folder, not a file").arg(Path));
     if (!Info.isFile())
@@ -94,8 +94,8 @@ SourceKind DetectSourceKind(const QString& Path) {
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         throw EInOutError(
-            QStringLiteral("Unable to open \"%1\": %2").arg(Path, File.errorString()));
-    const SourceKind Kind = KindOfHead(File.read(HeadBytes));
+            QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()));
+    const SourceKind Kind = KindOfContent(File.read(HeadBytes));
     if (Kind != SourceKind::None)
         return Kind;
     if (File.seek(IsoDescriptor + 1) && File.read(5) == "CD001")

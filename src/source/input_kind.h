@@ -16,7 +16,11 @@
 // Kadrel reads.
 SourceKind DetectSourceKind(const QString& Path);
 
-// Refuses with EInOutError what cannot be read as a file: a missing path,
-// a folder, a FIFO, a device or a socket. What the user picks from a list or
-// a project names goes through here before it is opened.
+// The kind the first bytes of a file tell (a DVD image needs more than
+// these: None for it).
+SourceKind KindOfContent(const QByteArray& Head);
+
+// Refuses with EInOutError what exists but cannot be read as a file: a
+// folder, a FIFO, a device or a socket (opening a FIFO blocks until a
+// writer comes). A missing path passes: opening it then says so.
 void RequireRegularFile(const QString& Path);

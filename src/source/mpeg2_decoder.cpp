@@ -1,7 +1,11 @@
 #include "source/mpeg2_decoder.h"
 
 #include "core/std_func.h"
+#include "source/input_kind.h"
 #include "source/mpeg2_stream.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 std::atomic<int> TMPEG2Decoder::InstanceCount{0};
 
@@ -12,12 +16,53 @@ TMPEG2Decoder::~TMPEG2Decoder() = default;
 namespace {
 constexpr int LargestSide = 4096;
 constexpr int64_t LargestArea = 4096 * 2304;
+
+// Why FileName does not open as video; empty while nothing stands in the way of reading it.
+QString ReasonNotReadable(const QString& FileName) {
+    const QFileInfo Info(FileName);
+    if (!Info.exists())
+        return QStringLiteral("The file does not exist.");
+    if (Info.isDir())
+        return QStringLiteral("It is a folder, not a file.");
+    // A FIFO or a device would block the reader forever.
+    if (!Info.isFile())
+        return QStringLiteral("It is not a regular file.");
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return File.errorString() + QLatin1Char('.');
+    return {};
+}
+
+QString ReasonNotVideo(const QString& FileName) {
+    QFile File(FileName);
+    const QByteArray Head = File.open(QIODevice::ReadOnly) ? File.read(4096) : QByteArray();
+    if (Head.isEmpty())
+        return QStringLiteral("The file is empty.");
+    switch (KindOfContent(Head)) {
+    case SourceKind::ProgramStream:
+    case SourceKind::ElementaryStream:
+    case SourceKind::TransportStream:
+        return QStringLiteral("It holds no MPEG-1 or MPEG-2 video stream.");
+    default:
+        return QStringLiteral("It is not an MPEG stream.");
+    }
+}
+
+EMPEG2Error Unable(const QString& FileName, const QString& Reason) {
+    return EMPEG2Error(QStringLiteral("Unable to open video file: ") + FileName +
+                       QLatin1Char('\r') + Reason);
+}
+
 } // namespace
 
 void TMPEG2Decoder::Open(const QString& FileName, int Program) {
     FileSize = 0;
+    if (const QString Reason = ReasonNotReadable(FileName); !Reason.isEmpty()) {
+        Stream->Close();
+        throw Unable(FileName, Reason);
+    }
     if (Stream->Open(FileName, Program) != Mpeg2Stream::OpenResult::Opened)
-        throw EMPEG2Error(QStringLiteral("Unable to open video file: ") + FileName);
+        throw Unable(FileName, ReasonNotVideo(FileName));
     const Mpeg2StreamInfo& Info = Stream->Info();
     // Width x Height of 0 or less: a stream without a readable picture size. The fields keep
     // their values, as after any failed open (a caller may still divide by TicksPerFrame).

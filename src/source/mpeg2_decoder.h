@@ -17,7 +17,8 @@
 
 class Mpeg2Stream;
 
-// The decoder's error: "Unable to open video file: <name>" or "Error decoding video".
+// The decoder's error: "Unable to open video file: <name>" with the reason on a line of its
+// own, or "Error decoding video".
 class EMPEG2Error : public KadrelError {
 public:
     using KadrelError::KadrelError;

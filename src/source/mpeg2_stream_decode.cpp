@@ -164,9 +164,14 @@ void Mpeg2Stream::Convert() {
     const int W = StreamInfo.Width, H = StreamInfo.Height;
     Picture.resize(static_cast<size_t>(W) * H * 3);
     // Whatever size a frame has, it is delivered in the size reported at open.
+    // Each pixel takes the chroma sample it shares (nearest, no interpolation): an interpolating
+    // filter carries the chroma the encoder's blocks hold next to the picture several rows into
+    // a letterbox bar, whose rows then show a spread of colours where the stream has one, and
+    // Autocrop stops rows short of the bar's edge. Accurate rounding keeps every level within
+    // one of the exact conversion in the stream's matrix.
     FF->Scaler = sws_getCachedContext(FF->Scaler, F->width, F->height,
                                       static_cast<AVPixelFormat>(F->format), W, H, AV_PIX_FMT_BGR24,
-                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                                      SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
                                       nullptr, nullptr);
     if (!FF->Scaler) {
         std::fill(Picture.begin(), Picture.end(), 0);

@@ -1,6 +1,7 @@
 #include "source/picture_file.h"
 
 #include "core/errors.h"
+#include "source/input_kind.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -45,6 +46,7 @@ bool IsBitmapCutShort(QFile& File) {
 } // namespace
 
 QImage LoadScreenshotFile(const QString& FileName) {
+    RequireRegularFile(FileName);
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
         throw EInOutError(
@@ -58,6 +60,16 @@ QImage LoadScreenshotFile(const QString& FileName) {
                 "Cannot read picture \"%1\". The file ends before its last row of pixels")
                 .arg(FileName));
     QImageReader Reader(&File, Format);
+    // The reader refuses pictures beyond its allocation limit with no more
+    // than "Unable to read image data": say what is wrong, and how large.
+    const QSize Size = Reader.size();
+    const qint64 Limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (Size.isValid() && Limit > 0 && qint64(Size.width()) * Size.height() * 4 > Limit)
+        throw EInOutError(QStringLiteral("Cannot read picture \"%1\". At %2 x %3 pixels it is "
+                                         "too large to open")
+                              .arg(FileName)
+                              .arg(Size.width())
+                              .arg(Size.height()));
     QImage Picture;
     if (!Reader.read(&Picture))
         throw EInOutError(

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/std_func.h"
 #include "source/d2v_project.h"
+#include "source/input_kind.h"
 #include "source/mpeg2_decoder.h"
 #include "source/mpeg2_source.h"
 #include "source/picture_file.h"
@@ -14,16 +15,24 @@ int ScanWholeSeconds(const QString& FileName) {
     return WholeSeconds(ScanVideoDuration(FileName).Seconds);
 }
 
-SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration) {
+SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration,
+                       const ProgressHook& Progress) {
     const ProjectListing Listing = ReadProjectListing(FileName);
     SourceInfo Source;
     Source.Kind = SourceKind::Project;
     Source.Path = FileName;
     std::vector<int> Durations;
     if (Listing.IsProject) {
+        if (Listing.Listed < Listing.Count)
+            throw KadrelError(QStringLiteral("\"%1\" announces %2 video files but lists only %3")
+                                  .arg(QFileInfo(FileName).fileName())
+                                  .arg(Listing.Count)
+                                  .arg(Listing.Listed));
         for (const QString& Path : Listing.Paths) {
+            ReportProgress(Progress, qsizetype(Durations.size()), Listing.Paths.size());
             if (Path.isEmpty() || !QFileInfo::exists(Path))
                 throw KadrelError(QStringLiteral("File \"%1\" is missing").arg(Path));
+            RequireRegularFile(Path);
             Durations.push_back(Duration(Path));
             Source.Seconds += Durations.back();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/progress.h"
 #include "core/source_info.h"
 
 #include <QString>
@@ -20,10 +21,12 @@ int ScanWholeSeconds(const QString& FileName);
 
 // A DGIndex project's listed files, each checked to exist and scanned for
 // its running time in order, and the file to show. Raises KadrelError
-// "File "..." is missing", ""name" is not a DGIndex project file" or
-// "Nothing to preview", and what reading the project raises. Kind, Path,
-// Files, PreviewFile and Seconds are filled.
-SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration);
+// "File "..." is missing", ""name" is not a DGIndex project file",
+// "Nothing to preview" or that the project lists fewer files than it
+// announces, what reading the project raises, and ECancelled when Progress
+// says stop. Kind, Path, Files, PreviewFile and Seconds are filled.
+SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration,
+                       const ProgressHook& Progress = {});
 
 // The picture facts of an open decoder: size, exact frame rate and display
 // aspect, and the sample aspect they give.

@@ -9,14 +9,26 @@
 DurationScan ScanVideoDuration(const QString& FileName, int Program) {
     TMPEG2Decoder Decoder;
     Decoder.Open(FileName, Program);
-    uint32_t Start = Decoder.TimeStamp;
+    return ScanVideoDuration(Decoder);
+}
+
+DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder) {
+    DurationScan Scan;
+    Scan.FrameRate = Decoder.FrameInfo.Rate;
     int64_t Back = 100000;
+    // A file shorter than the first window is read whole: its frames give its length.
+    if (Decoder.FileSize <= Back) {
+        int64_t Frames = 0;
+        while (Decoder.GetFrame())
+            ++Frames;
+        Scan.Seconds = Divide(double(Frames), Decoder.FrameInfo.FrameRate);
+        return Scan;
+    }
+    uint32_t Start = Decoder.TimeStamp;
     while (Decoder.TimeStamp == Start && Decoder.GetPosition() >= 0) {
         Decoder.Seek(Decoder.FileSize - Back);
         Back += 200000;
     }
-    DurationScan Scan;
-    Scan.FrameRate = Decoder.FrameInfo.Rate;
     // The difference is taken modulo 2^32, as frame numbers take it: a recording's stamps
     // start anywhere on the clock, and the 32-bit count may wrap between the two. A stamp
     // more than half the count away lies before the first one.

@@ -19,25 +19,32 @@ TEST(AppPaths, SettingsFolderStaysBesideTheProgramUnlessItCannot) {
         const char* Name;
         bool Writable;
         bool HasSettings;
+        bool Installed;
         QString XdgConfigHome;
         QString Expected;
     } Cases[] = {
-        {"writable folder", true, false, "/cfg", App},
-        {"writable folder with a settings file", true, true, "", App},
-        {"read-only folder that holds the settings file", false, true, "/cfg", App},
-        {"read-only folder, XDG_CONFIG_HOME set", false, false, "/cfg", "/cfg/kadrel/"},
-        {"read-only folder, XDG_CONFIG_HOME with a trailing slash", false, false, "/cfg/",
+        {"writable folder", true, false, false, "/cfg", App},
+        {"writable folder with a settings file", true, true, false, "", App},
+        {"read-only folder that holds the settings file", false, true, true, "/cfg", App},
+        {"read-only folder, XDG_CONFIG_HOME set", false, false, true, "/cfg", "/cfg/kadrel/"},
+        {"read-only folder, XDG_CONFIG_HOME with a trailing slash", false, false, false, "/cfg/",
          "/cfg/kadrel/"},
-        {"read-only folder, XDG_CONFIG_HOME unset", false, false, "", "/home/ann/.config/kadrel/"},
+        {"read-only folder, XDG_CONFIG_HOME unset", false, false, false, "",
+         "/home/ann/.config/kadrel/"},
         // A relative XDG_CONFIG_HOME is invalid and ignored: the settings do
         // not follow the folder the program happens to be started from.
-        {"read-only folder, XDG_CONFIG_HOME relative", false, false, "cfg",
+        {"read-only folder, XDG_CONFIG_HOME relative", false, false, false, "cfg",
          "/home/ann/.config/kadrel/"},
+        // A per-user install leaves bin/ writable: its settings still go to
+        // the user's configuration, unless an older file lies beside it.
+        {"installed in a writable prefix", true, false, true, "/cfg", "/cfg/kadrel/"},
+        {"installed in a writable prefix, settings beside", true, true, true, "/cfg", App},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        EXPECT_EQ(SettingsFolderFor(App, C.Writable, C.HasSettings, C.XdgConfigHome, Home),
-                  C.Expected);
+        EXPECT_EQ(
+            SettingsFolderFor(App, C.Writable, C.HasSettings, C.Installed, C.XdgConfigHome, Home),
+            C.Expected);
     }
 }
 
@@ -66,11 +73,16 @@ protected:
     QTemporaryDir Root;
 };
 
-// A program folder the user can write is a portable copy's: the settings
-// and the start picture stay beside the program.
-TEST_F(InstalledLayout, WritableProgramFolderKeepsTheFilesBesideIt) {
+// A copy installed into a prefix the user can write (cmake --install with
+// --prefix ~/.local) keeps its settings in the user's configuration, not
+// in bin/.
+TEST_F(InstalledLayout, WritableInstalledCopyKeepsItsSettingsInTheConfigFolder) {
+    const QByteArray Saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", Root.filePath(QStringLiteral("cfg")).toLocal8Bit());
+    EXPECT_EQ(SettingsFilePath(), Root.filePath(QStringLiteral("cfg/kadrel/kadrel2.ini")));
+    Touch(Bin() + QStringLiteral("/kadrel2.ini"));
     EXPECT_EQ(SettingsFilePath(), Bin() + QStringLiteral("/kadrel2.ini"));
-    EXPECT_EQ(StartPicturePath(), Bin() + QStringLiteral("/preview.bmp"));
+    qputenv("XDG_CONFIG_HOME", Saved);
 }
 
 TEST_F(InstalledLayout, ManualIsFoundInTheDocumentationFolder) {

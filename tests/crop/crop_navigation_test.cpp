@@ -114,13 +114,16 @@ TEST_F(NavigationTest, NextFrameStepsOneAndBeepsAtTheEnd) {
     ASSERT_EQ(Source(), 300);
     QTest::mouseClick(Form().bFwd, Qt::LeftButton);
     EXPECT_EQ(Scripted.Beeps, 1);
-    EXPECT_EQ(Source(), 300) << "the picture stays";
-    EXPECT_EQ(Kadrel_Crop->windowTitle(), Caption(301, "0:00:12:000"));
+    // The picture stays, and so does the position the caption gives.
+    EXPECT_EQ(Source(), 300);
+    EXPECT_EQ(Kadrel_Crop->windowTitle(), Caption(300, "0:00:11:960"));
+    QTest::mouseClick(Form().bFwd, Qt::LeftButton);
+    EXPECT_EQ(Kadrel_Crop->windowTitle(), Caption(300, "0:00:11:960"));
     // Past the end by a go-to as well.
     GoTo(QStringLiteral("5000"));
-    EXPECT_EQ(Scripted.Beeps, 2);
-    EXPECT_EQ(Kadrel_Crop->windowTitle().section(QLatin1Char('|'), 0, 0),
-              QStringLiteral(" frame: 5000 "));
+    EXPECT_EQ(Scripted.Beeps, 3);
+    EXPECT_EQ(Source(), 300);
+    EXPECT_EQ(Kadrel_Crop->windowTitle(), Caption(300, "0:00:11:960"));
     EXPECT_TRUE(Scripted.Errors.isEmpty());
 }
 

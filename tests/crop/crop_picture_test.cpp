@@ -143,6 +143,39 @@ TEST_F(PictureTest, AutocropFindsTheBarsOfALetterboxedStream) {
     EXPECT_TRUE(Item("MenuFile", "iCropReset")->isEnabled());
 }
 
+// Autocrop film looks over the whole video on four sides, sets the margins as typing would
+// (the shrinking one of a pair first, so nothing is clamped), tells what it based them on and
+// leaves the frame on show the current one.
+TEST_F(PictureTest, AutocropFilmSetsFourMarginsAndKeepsTheFrameOnShow) {
+    TTestVideoSpec Spec = Sized(352, 288);
+    Spec.Frames = 100;
+    Spec.Noise = 16;
+    Spec.BarTop = 32;
+    Spec.BarBottom = 36;
+    Spec.BarLeft = 24;
+    Spec.BarRight = 28;
+    Open(Video(QStringLiteral("windowbox.vob"), Spec), VobFilter);
+    Type(Form().eFrame, QStringLiteral("40"));
+    QTest::mouseClick(Form().bGoTo, Qt::LeftButton);
+    const QString Title = Kadrel_Crop->windowTitle();
+    Type(Form().eX2, QStringLiteral("340"));
+    Scripted.Beeps = 0;
+    ChooseFile("iAutoCropFilm");
+    EXPECT_EQ(Scripted.Errors, QStringList());
+    EXPECT_EQ(Margins(), (QStringList{"24", "28", "32", "36"}));
+    EXPECT_EQ(Scripted.Beeps, 0);
+    ASSERT_EQ(Scripted.Messages.size(), 1u);
+    EXPECT_EQ(Scripted.Messages[0].Kind, MessageKind::Information);
+    EXPECT_TRUE(Scripted.Messages[0].Text.startsWith(
+        QStringLiteral("Margins left 24, right 28, top 32, bottom 36: the narrowest bar on each "
+                       "side among the 20 of 20 frames")))
+        << Scripted.Messages[0].Text.toStdString();
+    EXPECT_EQ(Kadrel_Crop->windowTitle(), Title);
+    EXPECT_EQ(ReadFrameNumber(Kadrel_Crop->Picture(), Spec), 40);
+    QTest::mouseClick(Form().bFwd, Qt::LeftButton);
+    EXPECT_EQ(ReadFrameNumber(Kadrel_Crop->Picture(), Spec), 41);
+}
+
 // The placeholder's rows hold many shades: no bar.
 TEST_F(PictureTest, AutocropFindsNoBarInThePlaceholder) {
     Type(Form().eY1, QStringLiteral("9"));
@@ -163,9 +196,11 @@ TEST_F(PictureTest, ScreenshotsHoldTheCleanFrameAtFullSize) {
     ASSERT_EQ(Scripted.FileDialogRequests.size(), 3u); // open, then the two saves
     const FileDialogRequest &Bmp = Scripted.FileDialogRequests[1],
                             &Png = Scripted.FileDialogRequests[2];
-    EXPECT_EQ(Bmp.FileName, QStringLiteral("Screenshot0.bmp"));
+    // Proposed and counted beside the video, where the dialog opens.
+    const QDir Beside = QFileInfo(Video(QStringLiteral("720x576.vob"), Sized(720, 576))).dir();
+    EXPECT_EQ(Bmp.FileName, Beside.filePath(QStringLiteral("Screenshot0.bmp")));
     EXPECT_EQ(Bmp.Filters, QStringList{"Bitmap files (*.bmp)"});
-    EXPECT_EQ(Png.FileName, QStringLiteral("Screenshot0.png"));
+    EXPECT_EQ(Png.FileName, Beside.filePath(QStringLiteral("Screenshot0.png")));
     EXPECT_EQ(Png.Filters, QStringList{"Portable network graphics files (*.png)"});
     QDir::setCurrent(Previous);
 
@@ -204,17 +239,21 @@ TEST_F(PictureTest, ACancelledOrRefusedSaveChangesNothing) {
 }
 
 // With no video there is no frame to save; Autocrop is always there.
-TEST_F(PictureTest, TheSaveItemsNeedAVideo) {
+TEST_F(PictureTest, TheSaveItemsAndAutocropFilmNeedAVideo) {
     EXPECT_FALSE(Item("MenuFile", "iSaveBmp")->isEnabled());
     EXPECT_FALSE(Item("MenuFile", "iSavePng")->isEnabled());
+    EXPECT_FALSE(Item("MenuFile", "iAutoCropFilm")->isEnabled());
     EXPECT_TRUE(Item("MenuFile", "iAutoCrop")->isEnabled());
     Open(Screenshot(320, 240), ScreenshotFilter);
     EXPECT_FALSE(Item("MenuFile", "iSaveBmp")->isEnabled());
     EXPECT_FALSE(Item("MenuFile", "iSavePng")->isEnabled());
+    EXPECT_FALSE(Item("MenuFile", "iAutoCropFilm")->isEnabled());
     OpenSized(352, 288);
     EXPECT_TRUE(Item("MenuFile", "iSaveBmp")->isEnabled());
+    EXPECT_TRUE(Item("MenuFile", "iAutoCropFilm")->isEnabled());
     QTest::mouseClick(Form().bReset, Qt::LeftButton);
     EXPECT_FALSE(Item("MenuFile", "iSavePng")->isEnabled());
+    EXPECT_FALSE(Item("MenuFile", "iAutoCropFilm")->isEnabled());
 }
 
 } // namespace

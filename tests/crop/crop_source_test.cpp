@@ -9,25 +9,7 @@
 
 namespace {
 
-class SourceTest : public CropWindowTest {
-protected:
-    // Streams of a given running time at a DVD-like constant bitrate, so
-    // the duration scan lands within the last second. Their widths tell
-    // them apart on screen.
-    static QString Timed(int Seconds, int Width) {
-        TTestVideoSpec Spec = Small(Seconds > 0 ? Seconds * 25 : 1);
-        Spec.Width = Width;
-        Spec.BitRateKbit = 3000;
-        return Video(QStringLiteral("timed-%1-%2.vob").arg(Seconds).arg(Width), Spec);
-    }
-    QString Project(const QStringList& Listed) {
-        const QString Path = Files.filePath(QStringLiteral("film.d2v"));
-        WriteProjectFile(Path, Listed);
-        return Path;
-    }
-    QString LastError() const { return Scripted.Errors.value(Scripted.Errors.size() - 1); }
-    bool ShowsPlaceholder() const { return Kadrel_Crop->Picture().size() == QSize(240, 180); }
-};
+using SourceTest = CropWindowTest;
 
 TEST_F(SourceTest, AProjectGivesTheSumOfItsFilesAndShowsTheSecond) {
     const QString Path = Project({Timed(10, 176), Timed(20, 192), Timed(30, 208)});
@@ -45,7 +27,7 @@ TEST_F(SourceTest, AProjectGivesTheSumOfItsFilesAndShowsTheSecond) {
     Kadrel_Main->SetResolution(640, 352);
     Open(Path, ProjectFilter);
     EXPECT_TRUE(MainForm().bSave->isEnabled());
-    EXPECT_EQ(TMPEG2Decoder::InstanceCount, 1) << "the window's decoder is reused";
+    EXPECT_EQ(TMPEG2Decoder::InstanceCount, 1) << "the window holds one decoder";
 }
 
 TEST_F(SourceTest, AnEmptyFirstFileMovesThePreviewToTheThird) {
@@ -104,21 +86,23 @@ TEST_F(SourceTest, BrokenProjectsEndInAMessage) {
     const QString Path = Files.filePath(QStringLiteral("film.d2v"));
     Open(PutFile("film.d2v", "DGIndexProjectFile16\nx\n" + Listed + "\n"), ProjectFilter);
     EXPECT_EQ(LastError(), QStringLiteral("'x' is not a valid integer value"));
-    // A count of 10^9 with three lines: the three are scanned, then the
-    // missing fourth line ends the reading.
+    // A count of 10^9 with three lines: the missing fourth line ends the
+    // reading, and the message says what is short.
     Open(PutFile("film.d2v", "DGIndexProjectFile16\n1000000000\n" + Listed + "\n" + Listed + "\n" +
                                  Listed + "\n"),
          ProjectFilter);
-    EXPECT_EQ(LastError(), QStringLiteral("File \"\" is missing"));
+    EXPECT_EQ(LastError(),
+              QStringLiteral("\"film.d2v\" announces 1000000000 video files but lists only 3"));
     const QByteArray Long = QByteArray(1 << 20, 'v') + ".vob";
     Open(PutFile("film.d2v", "DGIndexProjectFile16\n1\n" + Long + "\n"), ProjectFilter);
-    EXPECT_TRUE(LastError().startsWith(QStringLiteral("File \""))) << "a megabyte-long path";
+    EXPECT_TRUE(LastError().contains(QLatin1String("longer than any path")))
+        << "a megabyte-long path";
     // A project listing a folder or itself: no video in either.
-    for (const QString& Listing : {Files.path(), Path}) {
+    for (const auto& [Listing, Says] :
+         {std::pair{Files.path(), "is a folder"}, std::pair{Path, "Unable to open video file: "}}) {
         WriteProjectFile(Path, {Listing});
         Open(Path, ProjectFilter);
-        EXPECT_TRUE(LastError().startsWith(QStringLiteral("Unable to open video file: ")))
-            << LastError().toStdString();
+        EXPECT_TRUE(LastError().contains(QLatin1String(Says))) << LastError().toStdString();
     }
     // A folder chosen as the project.
     Open(Files.path(), ProjectFilter);
@@ -264,14 +248,14 @@ TEST_F(SourceTest, AFailedOpenLeavesNoProjectAndTheVideoUsable) {
     EXPECT_EQ(Scripted.Errors.size(), Errors);
 }
 
-TEST_F(SourceTest, TheOpenDialogOffersTheFourFiltersAndRemembersTheChoice) {
+TEST_F(SourceTest, TheOpenDialogOffersItsFiltersAndRemembersTheChoice) {
     Open(Files.filePath(QStringLiteral("missing.d2v")), MpegFilter);
     QTest::keyClick(Kadrel_Crop, Qt::Key_O, Qt::ControlModifier); // cancelled
     ASSERT_EQ(Scripted.FileDialogRequests.size(), 2u);
     EXPECT_EQ(Scripted.FileDialogRequests[0].Filters,
               (QStringList{"DGIndex project files (*.d2v)", "Video object files (*.vob)",
-                           "MPEG2 files (*.mpg *.mpeg *.ts *.m2ts *.mts *.trp)",
-                           "Screenshots (*.png *.bmp)"}));
+                           "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)",
+                           "Screenshots (*.png *.bmp)", "All files (*)"}));
     EXPECT_EQ(Scripted.FileDialogRequests[1].FilterIndex, int(MpegFilter));
 }
 

@@ -117,6 +117,23 @@ protected:
         return {.Width = 176, .Height = 144, .Frames = Frames};
     }
 
+    // Streams of a given running time at a DVD-like constant bitrate, so
+    // the duration scan lands within the last second. Their widths tell
+    // them apart on screen.
+    static QString Timed(int Seconds, int Width) {
+        TTestVideoSpec Spec = Small(Seconds > 0 ? Seconds * 25 : 1);
+        Spec.Width = Width;
+        Spec.BitRateKbit = 3000;
+        return Video(QStringLiteral("timed-%1-%2.vob").arg(Seconds).arg(Width), Spec);
+    }
+    QString Project(const QStringList& Listed) {
+        const QString Path = Files.filePath(QStringLiteral("film.d2v"));
+        WriteProjectFile(Path, Listed);
+        return Path;
+    }
+    QString LastError() const { return Scripted.Errors.value(Scripted.Errors.size() - 1); }
+    bool ShowsPlaceholder() const { return Kadrel_Crop->Picture().size() == QSize(240, 180); }
+
     // A file of the given bytes in the test's own folder.
     QString PutFile(const QString& Name, const QByteArray& Bytes) {
         const QString Path = Files.filePath(Name);

@@ -205,7 +205,7 @@ TEST_F(PanelTest, ResetItemIsEnabledWhileAnyMarginTextIsNotZero) {
     QAction* Reset = Item("MenuFile", "iCropReset");
     Type(Form().eY1, QStringLiteral("5"));
     EXPECT_TRUE(Reset->isEnabled());
-    Type(Form().eY1, QStringLiteral("00"));
+    Form().eY1->setText(QStringLiteral("00")); // pasted: typing over "0" replaces it
     EXPECT_TRUE(Reset->isEnabled()) << "\"00\" is not the text \"0\"";
     Type(Form().eY1, QStringLiteral("0"));
     EXPECT_FALSE(Reset->isEnabled());
@@ -315,8 +315,12 @@ TEST_F(PanelTest, ImpossibleSizesAreRefusedAndEmptyOnesDoNoHarm) {
         << Scripted.Errors.first().toStdString();
     EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(240, 180));
     Scripted.Errors.clear();
+    // A refused size goes back to the one in force: the height then applies
+    // to the width that stayed.
     TypeResolution(8193, 100);
-    EXPECT_EQ(Scripted.Errors.size(), 2);
+    EXPECT_EQ(Scripted.Errors.size(), 1);
+    EXPECT_EQ(Form().eResX->text(), QStringLiteral("240"));
+    EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(240, 100));
     TypeResolution(8192, 16);
     EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(8192, 16));
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -82,6 +83,25 @@ TEST_F(Screenshot, ProposesTheFirstFreeNumber) {
     // A folder of that name is taken as well.
     ASSERT_TRUE(QDir(Dir.path()).mkdir("Screenshot2.png"));
     EXPECT_EQ(GetFreeFileName("Screenshot", ".png"), "Screenshot3.png");
+}
+
+// Counted in the folder the save dialog opens in, not the working folder.
+TEST_F(Screenshot, ProposesANameInTheFolderBesideTheSource) {
+    QTemporaryDir Other;
+    const QString Source = Other.filePath(QStringLiteral("film.vob"));
+    EXPECT_EQ(ScreenshotFolder(Source), Other.path());
+    for (const QString& Path : {Source, Other.filePath(QStringLiteral("Screenshot0.png"))}) {
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(GetFreeFileName("Screenshot", ".png", ScreenshotFolder(Source)),
+              Other.filePath(QStringLiteral("Screenshot1.png")));
+    // No source, or one whose folder is gone: the user's pictures or home.
+    for (const QString& Nowhere : {QString(), QStringLiteral("/no/such/folder/film.vob")}) {
+        const QString Folder = ScreenshotFolder(Nowhere);
+        EXPECT_TRUE(QFileInfo(Folder).isDir()) << Folder.toStdString();
+        EXPECT_TRUE(QFileInfo(Folder).isWritable()) << Folder.toStdString();
+    }
 }
 
 TEST(ScreenshotName, BareNamesReceiveTheExtension) {
@@ -227,6 +247,16 @@ TEST_F(Screenshot, UnreadableFilesSayWhy) {
     EXPECT_EQ(Failure([&] { LoadScreenshotFile(Path("short.bmp")); }),
               "Cannot read picture \"" + Path("short.bmp") + "\". " +
                   "The file ends before its last row of pixels");
+}
+
+// Beyond the image reader's limit the message gives the picture's size.
+TEST_F(Screenshot, ATooLargePictureSaysSo) {
+    QImage Huge(20000, 15000, QImage::Format_Mono);
+    Huge.fill(0);
+    ASSERT_TRUE(Huge.save(Path("huge.png"), "PNG"));
+    EXPECT_EQ(Failure([&] { LoadScreenshotFile(Path("huge.png")); }),
+              "Cannot read picture \"" + Path("huge.png") +
+                  "\". At 20000 x 15000 pixels it is too large to open");
 }
 
 } // namespace

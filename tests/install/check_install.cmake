@@ -1,5 +1,5 @@
 # Installs the build BUILD_DIR with `cmake --install` into a fresh prefix below
-# WORK_DIR, checks that the program, its manual, desktop entry, icons,
+# WORK_DIR, checks that the program, its manual, manual page, desktop entry, icons,
 # metainfo and MIME type are where a desktop looks for them and that the
 # validators accept them, then stages a second install with DESTDIR as a
 # package build does. WORK_DIR is removed at the end, pass or fail.
@@ -47,13 +47,22 @@ set(Share ${Prefix}/share)
 set(Id org.kadrel.kadrel)
 set(Desktop ${Share}/applications/${Id}.desktop)
 set(Metainfo ${Share}/metainfo/${Id}.metainfo.xml)
+set(ManPage ${Share}/man/man1/kadrel.1)
 foreach(Path ${Prefix}/bin/kadrel ${Share}/doc/kadrel/kadrel.pdf ${Share}/doc/kadrel/LICENSE
+    ${ManPage}
     ${Desktop} ${Metainfo} ${Share}/mime/packages/${Id}.xml
     ${Share}/icons/hicolor/scalable/apps/kadrel.svg)
   if(NOT EXISTS ${Path})
     problem("missing ${Path}")
   endif()
 endforeach()
+
+if(EXISTS ${Metainfo})
+  file(STRINGS ${Metainfo} Release REGEX "<release version=\"${VERSION}\" date=")
+  if(NOT Release)
+    problem("the metainfo names no release ${VERSION}")
+  endif()
+endif()
 
 execute_process(COMMAND test -x ${Prefix}/bin/kadrel RESULT_VARIABLE NotExecutable)
 if(NOT NotExecutable EQUAL 0)
@@ -75,11 +84,12 @@ foreach(Size 16 32 48 64 128 256)
   check_png(${Share}/icons/hicolor/${Size}x${Size}/apps/kadrel.png ${Size})
 endforeach()
 
-# The menu entry starts the installed program and shows the installed icon.
+# The menu entry starts the installed program on the file it is given ("Open
+# with") and shows the installed icon.
 if(EXISTS ${Desktop})
   file(STRINGS ${Desktop} Exec REGEX "^Exec=")
   file(STRINGS ${Desktop} Icon REGEX "^Icon=")
-  if(NOT Exec STREQUAL "Exec=kadrel" OR NOT Icon STREQUAL "Icon=kadrel")
+  if(NOT Exec STREQUAL "Exec=kadrel %f" OR NOT Icon STREQUAL "Icon=kadrel")
     problem("the desktop entry runs '${Exec}' and shows '${Icon}', not kadrel")
   endif()
 endif()
@@ -92,8 +102,23 @@ if(NOT Types)
   problem("the MIME database of the prefix lacks text/x-dgindex-project")
 endif()
 
+# The manual page: man-db's reader finds its name line, and groff formats it
+# without a warning.
+if(EXISTS ${ManPage})
+  execute_process(COMMAND ${LEXGROG} ${ManPage}
+    RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Output)
+  if(NOT Result EQUAL 0 OR NOT Output MATCHES "kadrel - frame size")
+    problem("lexgrog finds no name line in the manual page (${Result}):\n${Output}")
+  endif()
+  execute_process(COMMAND ${GROFF} -man -ww -z ${ManPage}
+    RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Output)
+  if(NOT Result EQUAL 0 OR NOT Output STREQUAL "")
+    problem("groff warns about the manual page (${Result}):\n${Output}")
+  endif()
+endif()
+
 # The validators: silent and successful.
-foreach(Tool DESKTOP_FILE_VALIDATE APPSTREAMCLI)
+foreach(Tool DESKTOP_FILE_VALIDATE APPSTREAMCLI LEXGROG GROFF)
   if(NOT ${Tool})
     problem("${Tool} is not installed: run scripts/setup")
   endif()

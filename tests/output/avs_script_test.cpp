@@ -3,38 +3,26 @@
 #include "core/errors.h"
 #include "qt_printers.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace {
 
-QByteArray ReadAll(const QString& Path) {
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+// A job on the project /video/movie.d2v, 720 x 576, resized to 640 x 352.
+EncodeJob Job(const char* Audio, Resizer Resize, CropMargins Margins) {
+    EncodeJob J;
+    J.Source.Kind = SourceKind::Project;
+    J.Source.Path = QStringLiteral("/video/movie.d2v");
+    J.Source.Width = 720;
+    J.Source.Height = 576;
+    J.Crop = Margins;
+    J.Size = {640, 352, Resize};
+    J.Wav = QString::fromUtf8(Audio);
+    return J;
 }
 
-void Put(const QString& Path, const QByteArray& Bytes) {
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Path.toStdString();
-    File.write(Bytes);
-}
-
-ScriptContent Content(const char* Audio, Resizer Resize, CropMargins Margins) {
-    ScriptContent C;
-    C.Source = QStringLiteral("movie.d2v");
-    C.Audio = QString::fromUtf8(Audio);
-    C.Margins = Margins;
-    C.SourceWidth = 720;
-    C.SourceHeight = 576;
-    C.ResX = QStringLiteral("640");
-    C.ResY = QStringLiteral("352");
-    C.Resize = Resize;
-    return C;
+// The script of J beside the project, which names the project bare.
+QString ScriptText(const EncodeJob& J) {
+    return AvsScriptText(J, QStringLiteral("movie.avs"));
 }
 
 TEST(ScriptText, WritesTheSourceAudioAndResizeLinesWithCrLf) {
@@ -87,15 +75,15 @@ TEST(ScriptText, WritesTheSourceAudioAndResizeLinesWithCrLf) {
          "co.wav\")\r\nAudioDub(video, audio)\r\nBilinearResize(640, 352)\r\n"},
     };
     for (const auto& Case : Cases)
-        EXPECT_EQ(ScriptText(Content(Case.Audio, Case.Resize, Case.Margins)),
+        EXPECT_EQ(ScriptText(Job(Case.Audio, Case.Resize, Case.Margins)),
                   QString::fromUtf8(Case.Script))
             << Case.Script;
 }
 
 TEST(ScriptText, WritesNamesWithDoubleQuotesTripleQuoted) {
-    ScriptContent C = Content("take \"2\".wav", Resizer::Bilinear, {});
-    C.Source = QStringLiteral("/v/\"cut\" one.d2v");
-    EXPECT_EQ(ScriptText(C),
+    EncodeJob C = Job("take \"2\".wav", Resizer::Bilinear, {});
+    C.Source.Path = QStringLiteral("/v/\"cut\" one.d2v");
+    EXPECT_EQ(AvsScriptText(C, QStringLiteral("/out/cut.avs")),
               QStringLiteral("video = MPEG2Source(\"\"\"/v/\"cut\" one.d2v\"\"\")\r\n"
                              "audio = WAVSource(\"\"\"take \"2\".wav\"\"\")\r\n"
                              "AudioDub(video, audio)\r\n"
@@ -109,8 +97,8 @@ TEST(ScriptText, RefusesNamesNoStringCanCarry) {
     const char* Names[] = {"line\nbreak.d2v", "line\rbreak.d2v", "ends with \"",
                            "three \"\"\" quotes"};
     for (const char* Name : Names) {
-        ScriptContent C = Content("", Resizer::Bilinear, {});
-        C.Source = QString::fromUtf8(Name);
+        EncodeJob C = Job("", Resizer::Bilinear, {});
+        C.Source.Path = QString::fromUtf8(Name);
         try {
             ScriptText(C);
             ADD_FAILURE() << "accepted " << Name;
@@ -119,26 +107,38 @@ TEST(ScriptText, RefusesNamesNoStringCanCarry) {
                 QStringLiteral("The name \"%1\" cannot be written into the script: ").arg(Name)))
                 << Error.message().toStdString();
         }
-        C = Content(Name, Resizer::Bilinear, {});
+        C = Job(Name, Resizer::Bilinear, {});
         EXPECT_THROW(ScriptText(C), KadrelError) << Name;
     }
     EXPECT_THROW(AvsString(QStringLiteral("a\nb")), KadrelError);
 }
 
-TEST(ScriptText, RefusesAResolutionThatIsNoWholeNumberAndACropThatLeavesNothing) {
-    ScriptContent C = Content("", Resizer::Bilinear, {});
-    C.ResX = QStringLiteral("n/a");
-    try {
-        ScriptText(C);
-        ADD_FAILURE() << "accepted n/a";
-    } catch (const EConvertError& Error) {
-        EXPECT_EQ(Error.message(), "'n/a' is not a valid integer value");
+TEST(ScriptText, RefusesAJobWithoutAFrameSizeOrProjectAndACropThatLeavesNothing) {
+    // The resolution reaches the job as numbers, parsed where it was typed;
+    // a job without one has nothing to resize to.
+    for (const FrameSize Size : {FrameSize{0, 352}, FrameSize{640, 0}, FrameSize{-999, -999}}) {
+        EncodeJob C = Job("", Resizer::Bilinear, {});
+        C.Size = Size;
+        EXPECT_THROW(ScriptText(C), KadrelError) << Size.Width << "x" << Size.Height;
+    }
+    // MPEG2Source opens projects only.
+    for (const SourceKind Kind : {SourceKind::ProgramStream, SourceKind::ElementaryStream,
+                                  SourceKind::DvdTitle, SourceKind::Picture, SourceKind::None}) {
+        EncodeJob C = Job("", Resizer::Bilinear, {});
+        C.Source.Kind = Kind;
+        EXPECT_THROW(ScriptText(C), KadrelError) << SourceKindName(Kind).toStdString();
     }
     // 359 + 359 become 360 + 360: AviSynth would read a width of 0 as "to
     // the right edge" and keep the whole picture.
     for (CropMargins M :
-         {CropMargins{359, 359, 0, 0}, CropMargins{0, 0, 287, 288}, CropMargins{700, 100, 0, 0}})
-        EXPECT_THROW(ScriptText(Content("", Resizer::Bilinear, M)), KadrelError);
+         {CropMargins{359, 359, 0, 0}, CropMargins{0, 0, 287, 288}, CropMargins{700, 100, 0, 0}}) {
+        try {
+            ScriptText(Job("", Resizer::Bilinear, M));
+            ADD_FAILURE() << "accepted a crop that leaves nothing";
+        } catch (const KadrelError& Error) {
+            EXPECT_EQ(Error.message(), "The crop margins leave no picture to resize");
+        }
+    }
 }
 
 TEST(ScriptFileName, ReplacesOrAddsTheExtension) {
@@ -168,86 +168,6 @@ TEST(SourceReference, IsTheFullProjectPathOnlyWhenTheScriptNamesAFolder) {
     EXPECT_EQ(ProjectName(Project), "movie");
     EXPECT_EQ(ProjectName(QStringLiteral("/v/a.b.d2v")), "a.b");
     EXPECT_EQ(ProjectName(QStringLiteral("/v.1/movie")), "movie");
-}
-
-TEST(WavFiles, TakesEveryLetterCaseAndHiddenFilesInNameOrder) {
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    for (const char* Name : {"b.wav", "A.WAV", ".hidden.wav", "d.Wav", "c.wav.txt", "e.mp3"})
-        Put(Dir.filePath(QLatin1String(Name)), "RIFF");
-    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.wav")));
-    EXPECT_EQ(WavFiles(Dir.path()), (QStringList{".hidden.wav", "A.WAV", "b.wav", "d.Wav"}));
-    EXPECT_EQ(WavFiles(Dir.filePath(QStringLiteral("missing"))), QStringList());
-}
-
-TEST(MatchingWav, IsTheLastNameHoldingTheProjectNameExactly) {
-    const QStringList Wavs{"intro.wav", "movie.wav", "movie_de.WAV", "MOVIE_fr.wav"};
-    EXPECT_EQ(MatchingWav(Wavs, QStringLiteral("movie")), "movie_de.WAV");
-    EXPECT_EQ(MatchingWav(Wavs, QStringLiteral("intro")), "intro.wav");
-    EXPECT_EQ(MatchingWav(Wavs, QStringLiteral("Movie")), "");
-    EXPECT_EQ(MatchingWav(Wavs, QString()), "");
-    EXPECT_EQ(MatchingWav({}, QStringLiteral("movie")), "");
-}
-
-TEST(WriteScript, WritesUtf8AndReplacesAnExistingFile) {
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    const QString Path = Dir.filePath(QStringLiteral("movie.avs"));
-    Put(Path, "an older and longer script\r\n");
-    WriteScript(Path, QStringLiteral("MPEG2Source(\"caf\u00e9.d2v\")\r\n"));
-    EXPECT_EQ(ReadAll(Path), QByteArray("MPEG2Source(\"caf\xc3\xa9.d2v\")\r\n"));
-    // Nothing is left beside it.
-    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"movie.avs"});
-}
-
-TEST(WriteScript, ReportsTheSystemsReasonAndLeavesOtherFilesAlone) {
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    const QString Missing = Dir.filePath(QStringLiteral("missing/movie.avs"));
-    try {
-        WriteScript(Missing, QStringLiteral("x"));
-        ADD_FAILURE() << "wrote into a missing folder";
-    } catch (const EInOutError& Error) {
-        EXPECT_TRUE(Error.message().startsWith(QStringLiteral("Unable to write to ") + Missing +
-                                               QStringLiteral(": ")))
-            << Error.message().toStdString();
-        EXPECT_GT(
-            Error.message().size(),
-            QString(QStringLiteral("Unable to write to ") + Missing + QStringLiteral(": ")).size());
-    }
-    EXPECT_FALSE(QFile::exists(Missing));
-}
-
-TEST(WriteScript, LeavesAWriteProtectedScriptAsItWas) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "write protection does not hold for the superuser";
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    const QString Path = Dir.filePath(QStringLiteral("movie.avs"));
-    Put(Path, "kept\r\n");
-    ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner));
-    EXPECT_THROW(WriteScript(Path, QStringLiteral("new\r\n")), EInOutError);
-    EXPECT_EQ(ReadAll(Path), QByteArray("kept\r\n"));
-}
-
-TEST(EnterFolderOf, MakesTheProjectFolderCurrentOrRaises) {
-    const QString Before = QDir::currentPath();
-    QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    const QString Project = Dir.filePath(QStringLiteral("movie.d2v"));
-    EXPECT_EQ(EnterFolderOf(Project), Dir.path());
-    EXPECT_EQ(QDir::currentPath(), QDir(Dir.path()).canonicalPath());
-    const QString Gone = Dir.filePath(QStringLiteral("gone/movie.d2v"));
-    try {
-        EnterFolderOf(Gone);
-        ADD_FAILURE() << "entered a missing folder";
-    } catch (const EInOutError& Error) {
-        EXPECT_EQ(Error.message(), QStringLiteral("Unable to open the folder %1: %2")
-                                       .arg(Dir.filePath(QStringLiteral("gone")),
-                                            QStringLiteral("No such file or directory")));
-    }
-    EXPECT_EQ(QDir::currentPath(), QDir(Dir.path()).canonicalPath());
-    QDir::setCurrent(Before);
 }
 
 } // namespace

@@ -1,73 +1,10 @@
-#include "output/save_window.h"
-
-#include "ui_save_window.h"
-
-#include "window_fixture.h"
+#include "save_window_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 
 namespace {
-
-class ScriptWindow : public WindowSetTest {
-protected:
-    void SetUp() override {
-        WindowSetTest::SetUp();
-        ASSERT_TRUE(Folder.isValid());
-        Given.ProjectPath = Folder.filePath(QStringLiteral("movie.d2v"));
-        Given.SourceWidth = 720;
-        Given.SourceHeight = 576;
-        Given.ResX = QStringLiteral("640");
-        Given.ResY = QStringLiteral("352");
-        Put("movie.d2v", "DGIndexProjectFile16\r\n");
-    }
-    void TearDown() override {
-        // Showing the window moves the process into the project folder.
-        QDir::setCurrent(Before);
-        WindowSetTest::TearDown();
-    }
-
-    void Put(const QString& Name, const QByteArray& Bytes) {
-        QFile File(Folder.filePath(Name));
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly)) << Name.toStdString();
-        File.write(Bytes);
-    }
-    QByteArray Read(const QString& Name) const {
-        QFile File(Folder.filePath(Name));
-        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-    }
-
-    // Shows the window modally with the inputs given; Script acts while it is
-    // on screen. Returns the window's result.
-    int Open(const std::function<void(TKadrel_Save&, Ui::TKadrel_Save&)>& Script = {}) {
-        Kadrel_Save->SetInputs(Given);
-        Scripted.ModalScripts.push_back([&](QDialog&) {
-            if (Script)
-                Script(*Kadrel_Save, Kadrel_Save->ui());
-        });
-        return ShowModal(*Kadrel_Save);
-    }
-    // Shows the window, puts Name into AvsEdit and clicks Save.
-    int SaveAs(const QString& Name) {
-        return Open([&](TKadrel_Save&, Ui::TKadrel_Save& F) {
-            F.AvsEdit->setText(Name);
-            F.SaveButton->click();
-        });
-    }
-
-    // The popup's entries by name, top to bottom.
-    static QStringList Entries() {
-        QStringList Names;
-        for (const QAction* Item : Kadrel_Save->WavPopup().actions())
-            Names << Item->objectName();
-        return Names;
-    }
-
-    const QString Before = QDir::currentPath();
-    QTemporaryDir Folder;
-    ScriptInputs Given;
-};
 
 TEST_F(ScriptWindow, StartsCollapsedAndTheExpanderTogglesTheFilterPanel) {
     TKadrel_Save& W = *Kadrel_Save;
@@ -89,24 +26,26 @@ TEST_F(ScriptWindow, StartsCollapsedAndTheExpanderTogglesTheFilterPanel) {
     EXPECT_EQ(W.WavPopup().actions().constLast()->text(), "Browse...");
 
     const auto ExpectCollapsed = [&] {
-        EXPECT_EQ(W.size(), QSize(241, 291 - 113));
+        EXPECT_EQ(W.size(), QSize(241, 337 - 113));
         EXPECT_FALSE(F.FiltersPanel->isVisibleTo(&W));
         EXPECT_EQ(F.MoreLess->text(), "More");
         EXPECT_EQ(F.Expander->pixmap().toImage(), F.HExp->pixmap().toImage());
-        EXPECT_EQ(F.SaveButton->y(), 254 - 113);
-        EXPECT_EQ(F.Bevel->y(), 243 - 113);
+        EXPECT_EQ(F.SaveButton->y(), 300 - 113);
+        EXPECT_EQ(F.bCopy->y(), 300 - 113);
+        EXPECT_EQ(F.Bevel->y(), 289 - 113);
     };
     ExpectCollapsed();
     Open([&](TKadrel_Save&, Ui::TKadrel_Save&) {
         QTest::mouseClick(F.Expander, Qt::LeftButton);
-        EXPECT_EQ(W.size(), QSize(241, 291));
+        EXPECT_EQ(W.size(), QSize(241, 337));
         EXPECT_TRUE(F.FiltersPanel->isVisible());
         EXPECT_EQ(F.FiltersPanel->height(), 113);
         EXPECT_EQ(F.MoreLess->text(), "Less");
         EXPECT_EQ(F.Expander->pixmap().toImage(), F.VExp->pixmap().toImage());
         EXPECT_NE(F.HExp->pixmap().toImage(), F.VExp->pixmap().toImage());
-        EXPECT_EQ(F.SaveButton->y(), 254);
-        EXPECT_EQ(F.Bevel->y(), 243);
+        EXPECT_EQ(F.SaveButton->y(), 300);
+        EXPECT_EQ(F.bCopy->y(), 300);
+        EXPECT_EQ(F.Bevel->y(), 289);
         F.Lanczos->click();
     });
     // The panel's state and the resizer last from one showing to the next.
@@ -184,7 +123,7 @@ TEST_F(ScriptWindow, TakesAWavFromThePopupOrFromTheOpenDialog) {
 
 TEST_F(ScriptWindow, WritesTheScriptToTheByte) {
     Put(QStringLiteral("movie.wav"), "RIFF");
-    Given.Margins = {8, 8, 2, 5};
+    Given.Crop = {8, 8, 2, 5};
     EXPECT_EQ(Open([&](TKadrel_Save&, Ui::TKadrel_Save& F) {
                   F.Bicubic->click();
                   F.SaveButton->click();
@@ -204,7 +143,7 @@ TEST_F(ScriptWindow, ReplacesOrAddsTheExtensionAndNamesTheProjectByFolderWhenNee
     ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("out")));
     const QByteArray Bare = "MPEG2Source(\"movie.d2v\")\r\nBilinearResize(640, 352)\r\n";
     const QByteArray Full =
-        "MPEG2Source(\"" + Given.ProjectPath.toUtf8() + "\")\r\nBilinearResize(640, 352)\r\n";
+        "MPEG2Source(\"" + Given.Source.Path.toUtf8() + "\")\r\nBilinearResize(640, 352)\r\n";
     const struct {
         const char* Typed;
         const char* Written;
@@ -268,7 +207,7 @@ TEST_F(ScriptWindow, EnterSavesOnlyWhileThereIsAName) {
 }
 
 TEST_F(ScriptWindow, WritesAQuotedProjectNameTripleQuoted) {
-    Given.ProjectPath = Folder.filePath(QStringLiteral("the \"cut\".d2v"));
+    Given.Source.Path = Folder.filePath(QStringLiteral("the \"cut\".d2v"));
     EXPECT_EQ(Open([&](TKadrel_Save&, Ui::TKadrel_Save& F) {
                   EXPECT_EQ(F.AvsEdit->text(), "the \"cut\"");
                   F.SaveButton->click();
@@ -281,7 +220,7 @@ TEST_F(ScriptWindow, WritesAQuotedProjectNameTripleQuoted) {
 
 TEST_F(ScriptWindow, ARefusedNameOrFailedWriteKeepsTheDialogOpenAndTheOldScript) {
     Put(QStringLiteral("cut.avs"), "older\r\n");
-    Given.ProjectPath = Folder.filePath(QStringLiteral("line\nbreak.d2v"));
+    Given.Source.Path = Folder.filePath(QStringLiteral("line\nbreak.d2v"));
     EXPECT_EQ(SaveAs(QStringLiteral("cut")), QDialog::Rejected);
     ASSERT_EQ(Scripted.Errors.size(), 1);
     EXPECT_TRUE(Scripted.Errors[0].contains("cannot be written into the script"));
@@ -289,7 +228,7 @@ TEST_F(ScriptWindow, ARefusedNameOrFailedWriteKeepsTheDialogOpenAndTheOldScript)
     EXPECT_TRUE(Scripted.Messages.empty());
     EXPECT_EQ(Read("cut.avs"), QByteArray("older\r\n"));
 
-    Given.ProjectPath = Folder.filePath(QStringLiteral("movie.d2v"));
+    Given.Source.Path = Folder.filePath(QStringLiteral("movie.d2v"));
     EXPECT_EQ(SaveAs(QStringLiteral("missing/cut")), QDialog::Rejected);
     ASSERT_EQ(Scripted.Errors.size(), 2);
     EXPECT_TRUE(Scripted.Errors[1].startsWith(
@@ -300,7 +239,7 @@ TEST_F(ScriptWindow, ARefusedNameOrFailedWriteKeepsTheDialogOpenAndTheOldScript)
 TEST_F(ScriptWindow, AProjectFolderThatIsGoneShowsTheErrorAndLeavesNothingToSave) {
     Put(QStringLiteral("movie.wav"), "RIFF");
     Open();
-    Given.ProjectPath = Folder.filePath(QStringLiteral("gone/movie.d2v"));
+    Given.Source.Path = Folder.filePath(QStringLiteral("gone/movie.d2v"));
     Open([&](TKadrel_Save&, Ui::TKadrel_Save& F) {
         EXPECT_EQ(F.AvsEdit->text(), "");
         EXPECT_EQ(F.AudioEdit->text(), "");

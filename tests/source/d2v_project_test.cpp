@@ -97,13 +97,22 @@ TEST_F(ProjectReader, EveryLineEndReadsTheSame) {
 }
 
 // No cut at 256 characters, and a megabyte-long line is read whole.
-TEST_F(ProjectReader, LongLinesAreReadWhole) {
-    const QByteArray Long = "/films/" + QByteArray(1 << 20, 'x') + ".vob";
+// Lines up to the longest path the system takes are read whole; a longer
+// one is damage, refused before it is read to its end.
+TEST_F(ProjectReader, LinesAreReadUpToTheLongestPath) {
+    const QByteArray Long = "/films/" + QByteArray(4000, 'x') + ".vob";
     const ProjectListing Listing =
         ReadProjectListing(Put("DGIndexProjectFile16\n2\n" + Long + "\n/b.vob\n"));
     ASSERT_EQ(Listing.Paths.size(), 2);
     EXPECT_EQ(Listing.Paths[0], QString::fromLatin1(Long));
     EXPECT_EQ(Listing.Paths[1], QStringLiteral("/b.vob"));
+    try {
+        ReadProjectListing(Put("DGIndexProjectFile16\n1\n" + QByteArray(1 << 20, 'x') + "\n"));
+        FAIL() << "a megabyte-long line was taken";
+    } catch (const KadrelError& Error) {
+        EXPECT_TRUE(Error.message().contains(QLatin1String("longer than any path")));
+        EXPECT_LT(Error.message().size(), 200);
+    }
 }
 
 TEST_F(ProjectReader, AFileThatCannotBeOpenedIsAnInputOutputError) {

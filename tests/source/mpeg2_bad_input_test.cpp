@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 
 namespace {
@@ -70,20 +72,29 @@ protected:
     }();
 };
 
-QString Unable(const QString& Path) {
-    return QStringLiteral("Unable to open video file: ") + Path;
+QString Unable(const QString& Path, const char* Reason) {
+    return QStringLiteral("Unable to open video file: ") + Path + QLatin1Char('\r') +
+           QLatin1String(Reason);
 }
 
 } // namespace
 
 TEST_F(Mpeg2BadInput, MissingFile) {
     const QString Path = Dir.filePath("nowhere.vob");
-    ExpectOpenError(Path, Unable(Path));
+    ExpectOpenError(Path, Unable(Path, "The file does not exist."));
+}
+
+// Neither blocks: a FIFO would hold the reader in open() forever.
+TEST_F(Mpeg2BadInput, FolderAndFifo) {
+    ExpectOpenError(Dir.path(), Unable(Dir.path(), "It is a folder, not a file."));
+    const QString Fifo = Dir.filePath("pipe.vob");
+    ASSERT_EQ(mkfifo(Fifo.toLocal8Bit().constData(), 0600), 0);
+    ExpectOpenError(Fifo, Unable(Fifo, "It is not a regular file."));
 }
 
 TEST_F(Mpeg2BadInput, EmptyFile) {
     const QString Path = WriteBytes("empty.vob", {});
-    ExpectOpenError(Path, Unable(Path));
+    ExpectOpenError(Path, Unable(Path, "The file is empty."));
 }
 
 TEST_F(Mpeg2BadInput, RandomBytes) {
@@ -92,7 +103,7 @@ TEST_F(Mpeg2BadInput, RandomBytes) {
     for (char& Byte : Bytes)
         Byte = static_cast<char>(Random());
     const QString Path = WriteBytes("random.vob", Bytes);
-    ExpectOpenError(Path, Unable(Path));
+    ExpectOpenError(Path, Unable(Path, "It is not an MPEG stream."));
 }
 
 TEST_F(Mpeg2BadInput, PngRenamedToVob) {
@@ -100,7 +111,7 @@ TEST_F(Mpeg2BadInput, PngRenamedToVob) {
     Picture.fill(Qt::darkGreen);
     const QString Path = Dir.filePath("picture.vob");
     ASSERT_TRUE(Picture.save(Path, "PNG"));
-    ExpectOpenError(Path, Unable(Path));
+    ExpectOpenError(Path, Unable(Path, "It is not an MPEG stream."));
 }
 
 TEST_F(Mpeg2BadInput, ProgramStreamWithoutVideo) {
@@ -108,7 +119,7 @@ TEST_F(Mpeg2BadInput, ProgramStreamWithoutVideo) {
     Sound.WithVideo = false;
     Sound.Frames = 50;
     const QString Path = MakeVideo("audio.mpg", Sound);
-    ExpectOpenError(Path, Unable(Path));
+    ExpectOpenError(Path, Unable(Path, "It holds no MPEG-1 or MPEG-2 video stream."));
 }
 
 TEST_F(Mpeg2BadInput, VideoWithoutSequenceHeader) {

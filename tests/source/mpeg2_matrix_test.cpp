@@ -85,3 +85,41 @@ TEST(Mpeg2Matrix, PicturesAreConvertedWithTheMatrixTheStreamSignals) {
             }
         }
 }
+
+// Each pixel takes the chroma sample its 2 x 2 block shares, with no interpolation: the whole
+// picture, grain and bar edges included, matches that conversion within a level, so no chroma
+// of the picture runs into the rows of a bar (which Autocrop would then see as picture).
+TEST(Mpeg2Matrix, EachPixelTakesTheChromaSampleOfItsBlock) {
+    QTemporaryDir Dir;
+    TTestVideoSpec Spec;
+    Spec.Width = 176;
+    Spec.Height = 144;
+    Spec.Frames = 3;
+    Spec.BarTop = 24;
+    Spec.BarBottom = 40;
+    Spec.BarColor = QColor(24, 24, 24);
+    Spec.Noise = 16;
+    const QString Path = Dir.filePath("grain.vob");
+    WriteTestVideo(Path, Spec);
+    for (int Index = 0; Index < Spec.Frames; ++Index) {
+        const TTestYuvPicture Reference = DecodeReferencePicture(Path, Index);
+        TMPEG2Decoder Decoder;
+        Decoder.Open(Path);
+        Decoder.Skip(Index);
+        const uint8_t* Frame = Decoder.GetFrame();
+        ASSERT_NE(Frame, nullptr);
+        int Farthest = 0;
+        for (int Y = 0; Y < Spec.Height; ++Y)
+            for (int X = 0; X < Spec.Width; ++X) {
+                const int At = Y / 2 * (Reference.Width / 2) + X / 2;
+                const std::array<int, 3> Want =
+                    ToRgb(static_cast<uint8_t>(Reference.Y[Y * Reference.Width + X]),
+                          static_cast<uint8_t>(Reference.U[At]),
+                          static_cast<uint8_t>(Reference.V[At]), Bt601);
+                const uint8_t* Pixel = Frame + ((Spec.Height - 1 - Y) * Spec.Width + X) * 3;
+                for (int C = 0; C < 3; ++C)
+                    Farthest = std::max(Farthest, std::abs(Pixel[2 - C] - Want[C]));
+            }
+        EXPECT_LE(Farthest, 1) << "frame " << Index + 1;
+    }
+}

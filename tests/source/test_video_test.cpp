@@ -77,6 +77,32 @@ TEST(TestVideo, BarsOfTheChosenColourSurroundThePictureArea) {
     EXPECT_GT(Content, 0);
 }
 
+// A stream written three times over plays the frames three times, one copy after the other.
+TEST(TestVideo, RepeatsFollowEachOtherInTime) {
+    QTemporaryDir Dir;
+    TTestVideoSpec Spec;
+    Spec.Width = 176;
+    Spec.Height = 144;
+    Spec.Frames = 24;
+    Spec.Repeats = 3;
+    const QString Path = Dir.filePath("repeats.vob");
+    WriteTestVideo(Path, Spec);
+    TMPEG2Decoder Decoder;
+    Decoder.Open(Path);
+    for (const auto& [Frame, Code] : {std::pair{1, 1}, {24, 24}, {25, 1}, {60, 12}, {72, 24}}) {
+        Decoder.Seek(0);
+        Decoder.Skip(Frame - 1);
+        const uint8_t* Picture = Decoder.GetFrame();
+        ASSERT_NE(Picture, nullptr) << Frame;
+        EXPECT_EQ(ReadFrameNumber(Picture, Spec.Width, Spec.Height, Spec), Code) << Frame;
+    }
+    Decoder.Seek(0);
+    Decoder.Skip(72);
+    EXPECT_EQ(Decoder.GetFrame(), nullptr);
+    Spec.Gop = TTestGop::Open;
+    EXPECT_THROW(WriteTestVideo(Path, Spec), std::runtime_error);
+}
+
 TEST(TestVideo, FrameCodeRejectsAPictureWithoutIt) {
     TTestVideoSpec Spec;
     QImage Grey(Spec.Width, Spec.Height, QImage::Format_RGB888);

@@ -52,9 +52,11 @@ TEST_F(DurationScanTest, FindsTheRunningTimeOfAStream) {
 }
 
 // The scan finds no second time stamp: 0 seconds.
-TEST_F(DurationScanTest, AOnePictureFileScansAsZero) {
+// A file shorter than the scan's window is read whole: one picture lasts
+// one frame.
+TEST_F(DurationScanTest, AOnePictureFileScansAsOneFrame) {
     const DurationScan Scan = ScanVideoDuration(Path("one.vob"));
-    EXPECT_EQ(Scan.Seconds, 0.0);
+    EXPECT_DOUBLE_EQ(Scan.Seconds, 1 / 25.0);
     EXPECT_EQ(WholeSeconds(Scan.Seconds), 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -49,7 +50,74 @@ bool BitOfCell(int Number, int Column, int Row) {
     return Row < 2 ? Value : !Value;
 }
 
+// The look of frame Number's scene; none for the rest of the stream.
+std::optional<TTestLook> LookOf(int Number, const TTestVideoSpec& Spec) {
+    for (const TTestScene& Scene : Spec.Scenes)
+        if (Scene.First <= Number && Number <= Scene.Last)
+            return Scene.Look;
+    return std::nullopt;
+}
+
+// A cheap mixing of 32 bits (a finaliser of MurmurHash's kind): noise that needs no generator
+// state, fast enough for the long streams of the benchmarks.
+uint32_t Mix(uint32_t X) {
+    X ^= X >> 16;
+    X *= 0x7FEB352Du;
+    X ^= X >> 15;
+    X *= 0x846CA68Bu;
+    return X ^ (X >> 16);
+}
+
+void AddNoise(int Number, const TTestVideoSpec& Spec, uint8_t* const Planes[3],
+              const int Strides[3]) {
+    for (int Plane = 0; Plane < 3; ++Plane) {
+        // Grain is mostly brightness: the colour planes get a quarter of it.
+        const int Amplitude = Plane ? Spec.Noise / 4 : Spec.Noise;
+        const uint32_t Span = 2 * static_cast<uint32_t>(Amplitude) + 1;
+        const int W = Plane ? Spec.Width / 2 : Spec.Width;
+        const int H = Plane ? Spec.Height / 2 : Spec.Height;
+        const int Low = 16, High = Plane ? 240 : 235;
+        for (int Y = 0; Y < H; ++Y) {
+            uint8_t* Line = Planes[Plane] + Y * Strides[Plane];
+            const uint32_t Row = Mix(static_cast<uint32_t>(Number) * 0x9E3779B9u ^
+                                     static_cast<uint32_t>(Plane << 24 | Y));
+            for (int X = 0; X < W; ++X) {
+                const int Delta =
+                    static_cast<int>(Mix(Row + static_cast<uint32_t>(X)) % Span) - Amplitude;
+                Line[X] = static_cast<uint8_t>(std::clamp(Line[X] + Delta, Low, High));
+            }
+        }
+    }
+}
+
+// Text-like white strokes over the middle half of the width, in the subtitle rows: glyphs 4
+// pixels wide with 2 between them, every seventh a space, each glyph a different shape.
+void PaintSubtitle(int Number, const TTestVideoSpec& Spec, uint8_t* const Planes[3],
+                   const int Strides[3]) {
+    const TTestRows Rows = TestSubtitleRows(Spec);
+    for (int Y = Rows.Top; Y < Rows.Top + Rows.Height && Y < Spec.Height; ++Y)
+        for (int X = Spec.Width / 4; X < 3 * Spec.Width / 4; ++X) {
+            const int Glyph = X / 6, Column = X % 6, Row = Y - Rows.Top;
+            if (Column >= 4 || Glyph % 7 == 0)
+                continue;
+            const uint32_t Shape = Mix(static_cast<uint32_t>(Glyph + Number));
+            const bool Stroke = Column == 0 || (Column == 3 && Shape & 1) ||
+                                (Row == 0 && Shape & 2) || (Row == Rows.Height / 2 && Shape & 4) ||
+                                (Row == Rows.Height - 1 && Shape & 8);
+            if (!Stroke)
+                continue;
+            Planes[0][Y * Strides[0] + X] = 235;
+            Planes[1][Y / 2 * Strides[1] + X / 2] = 128;
+            Planes[2][Y / 2 * Strides[2] + X / 2] = 128;
+        }
+}
+
 } // namespace
+
+TTestRows TestSubtitleRows(const TTestVideoSpec& Spec) {
+    const int Height = std::max(8, Spec.BarBottom / 3 / 2 * 2);
+    return {Spec.Height - Spec.BarBottom + (Spec.BarBottom - Height) / 2 / 2 * 2, Height};
+}
 
 TTestPictureArea TestPictureArea(const TTestVideoSpec& Spec) {
     return {Spec.BarLeft, Spec.BarTop, Spec.Width - Spec.BarLeft - Spec.BarRight,
@@ -69,6 +137,14 @@ void PaintTestFrame(int Number, const TTestVideoSpec& Spec, uint8_t* const Plane
                     const int Strides[3]) {
     const int W = Spec.Width, H = Spec.Height;
     const int N = Number;
+    const std::optional<TTestLook> Look = LookOf(Number, Spec);
+    if (Look == TTestLook::Black) {
+        for (int Plane = 0; Plane < 3; ++Plane)
+            for (int Y = 0; Y < (Plane ? H / 2 : H); ++Y)
+                std::fill_n(Planes[Plane] + Y * Strides[Plane], Plane ? W / 2 : W,
+                            static_cast<uint8_t>(Plane ? 128 : 16));
+        return;
+    }
     std::vector<uint8_t> Column(W), Row(H);
     for (int X = 0; X < W; ++X)
         Column[X] = static_cast<uint8_t>(Triangle(X + 2 * N) / 2);
@@ -88,6 +164,16 @@ void PaintTestFrame(int Number, const TTestVideoSpec& Spec, uint8_t* const Plane
             V[X] = VValue;
         }
     }
+    if (Spec.Noise > 0)
+        AddNoise(Number, Spec, Planes, Strides);
+    if (Look == TTestLook::Dark)
+        for (int Plane = 0; Plane < 3; ++Plane)
+            for (int Y = 0; Y < (Plane ? H / 2 : H); ++Y) {
+                uint8_t* Line = Planes[Plane] + Y * Strides[Plane];
+                const int Zero = Plane ? 128 : 16;
+                for (int X = 0; X < (Plane ? W / 2 : W); ++X)
+                    Line[X] = static_cast<uint8_t>(Zero + (Line[X] - Zero) / 8);
+            }
 
     const TLayout Code = CodeLayout(Spec);
     for (int R = 0; R < CodeRows; ++R)
@@ -109,6 +195,8 @@ void PaintTestFrame(int Number, const TTestVideoSpec& Spec, uint8_t* const Plane
         }
 
     // Bars last, so they are exactly their colour up to the picture area.
+    if (Look == TTestLook::FullFrame)
+        return;
     const TYuv Bar = RgbToYuv(Spec.BarColor);
     const TTestPictureArea Area = TestPictureArea(Spec);
     auto InBar = [&](int X, int Y) {
@@ -122,6 +210,8 @@ void PaintTestFrame(int Number, const TTestVideoSpec& Spec, uint8_t* const Plane
                 Planes[1][Y / 2 * Strides[1] + X / 2] = Bar.U;
                 Planes[2][Y / 2 * Strides[2] + X / 2] = Bar.V;
             }
+    if (Look == TTestLook::Subtitles)
+        PaintSubtitle(Number, Spec, Planes, Strides);
 }
 
 int ReadFrameCode(const std::function<int(int X, int Y)>& LumaAt, const TTestVideoSpec& Spec) {

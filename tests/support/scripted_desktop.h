@@ -85,8 +85,36 @@ public:
         OpenedDocuments << Path;
         return OpenDocumentAnswer;
     }
+    // Every progress report records its label and steps; the user cancels
+    // once CancelAtStep steps have been reported (never while negative).
+    struct Progress {
+        QString Label;
+        long long Steps = 0, LastDone = 0, LastTotal = 0;
+    };
+    std::vector<Progress> Progresses;
+    long long CancelAtStep = -1;
+    std::unique_ptr<ProgressReport> startProgress(QWidget*, const QString& Label) override {
+        Progresses.push_back({Label});
+        return std::make_unique<ScriptedProgress>(*this, Progresses.size() - 1);
+    }
 
 private:
+    class ScriptedProgress final : public ProgressReport {
+    public:
+        ScriptedProgress(ScriptedDesktop& Owner, size_t Index) : Owner(Owner), Index(Index) {}
+        bool step(long long Done, long long Total) override {
+            Progress& P = Owner.Progresses[Index];
+            ++P.Steps;
+            P.LastDone = Done;
+            P.LastTotal = Total;
+            return Owner.CancelAtStep < 0 || P.Steps < Owner.CancelAtStep;
+        }
+
+    private:
+        ScriptedDesktop& Owner;
+        size_t Index;
+    };
+
     FileDialogResult nextFile() {
         if (FileDialogAnswers.empty())
             return {};

@@ -208,6 +208,16 @@ public:
         for (TTrack& Track : Videos)
             Encode(Track.Codec.get(), nullptr,
                    [&](AVPacket* Packet) { WriteVideo(Track, Packet); });
+        for (int Copy = 1; Copy < Spec.Repeats; ++Copy)
+            for (const TPacket& Kept : Copies) {
+                TPacket Packet(av_packet_clone(Kept.get()));
+                if (!Packet)
+                    Fail("no memory for a picture");
+                Packet->pts += int64_t{Copy} * Spec.Frames;
+                Packet->dts += int64_t{Copy} * Spec.Frames;
+                TTrack& First = Videos.front();
+                Write(Packet.get(), First.Codec->time_base, First.Stream);
+            }
         if (Audio)
             EncodeAudio(nullptr);
         if (Output)
@@ -283,8 +293,11 @@ private:
                 Fail("cannot write " + Bare.fileName().toStdString());
             return;
         }
-        if (!Spec.SoftTelecine)
+        if (!Spec.SoftTelecine) {
+            if (Spec.Repeats > 1)
+                Copies.emplace_back(av_packet_clone(Packet));
             return Write(Packet, Track.Codec->time_base, Track.Stream);
+        }
         // Soft telecine is stamped in fields of 29.97 f/s video.
         Packet->duration = Packet->pts % 2 ? 2 : 3;
         Packet->pts = TelecineField(Packet->pts);
@@ -294,8 +307,9 @@ private:
 
     TTestVideoSpec Spec;
     TOutput Output;
-    QFile Bare; // the elementary stream
+    QFile Bare;                  // the elementary stream
     std::vector<TTrack> Videos;
+    std::vector<TPacket> Copies; // the pictures written, to write again for Repeats
     TCodec Audio;
     AVStream* AudioStream = nullptr;
 };
@@ -309,6 +323,10 @@ void WriteTestVideo(const QString& FileName, const TTestVideoSpec& Spec) {
         Fail("the recorder-style first GOP needs two B-frames");
     if (Spec.SoftTelecine && Spec.FrameRate != TTestFrameRate::Fps23_976)
         Fail("soft telecine needs film at 23.976 f/s");
+    if (Spec.Repeats > 1 &&
+        (Spec.Gop != TTestGop::Closed || Spec.LeadingBFrames || Spec.SoftTelecine ||
+         Spec.WithAudio || !Spec.WithVideo || Spec.Container != TTestContainer::Program))
+        Fail("repeats need a program stream of video alone in closed GOPs");
     TWriter Writer(FileName, Spec);
     Writer.Write();
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 enum class TTestFrameRate { Fps25, Fps29_97, Fps23_976, Fps50, Fps59_94 };
 enum class TTestAspect { Ratio4x3, Ratio16x9 };
@@ -30,6 +31,18 @@ struct TTestProgram {
 };
 // The colour matrix the sequence display extension signals (Unspecified: no extension).
 enum class TTestMatrix { Unspecified, Bt709, Fcc, Smpte240m };
+
+// How a stretch of frames looks unlike the rest of the stream, as scenes of a film do.
+enum class TTestLook {
+    FullFrame, // the picture opens up to the whole frame: no bars
+    Dark,      // a dark picture (a night scene, a fade-in): an eighth of its brightness
+    Black,     // nothing but black, without the frame code (a fade between scenes)
+    Subtitles, // white text burnt into the bottom bar, apart from the picture
+};
+struct TTestScene {
+    int First = 1, Last = 1; // frame numbers, 1 for the first, both included
+    TTestLook Look = TTestLook::FullFrame;
+};
 
 struct TTestVideoSpec {
     int Width = 352; // pixels, a multiple of 16 keeps the encoder simple
@@ -51,6 +64,12 @@ struct TTestVideoSpec {
     int BarLeft = 0;
     int BarRight = 0;
     QColor BarColor = Qt::black;
+    // Pseudo-random noise of up to this many levels either way over the picture area (a quarter
+    // of it in the colour planes), new in every frame: film grain, and rows of many colours as
+    // real pictures have. 0: the smooth picture alone.
+    int Noise = 0;
+    // Frames that look unlike the rest; where scenes overlap, the first one listed counts.
+    std::vector<TTestScene> Scenes = {};
     // 0: constant quantiser, the smallest files. Otherwise a constant bitrate in kbit/s (the
     // encoder stuffs to keep it), when the byte size of a stretch of time matters.
     int BitRateKbit = 0;
@@ -73,6 +92,10 @@ struct TTestVideoSpec {
     // > 0: only the first KeepPictures pictures in decode order are written, as in a file cut
     // right after a picture.
     int KeepPictures = 0;
+    // > 1: the video written this many times over, each copy after the one before in time: a
+    // program stream as long as a film for the cost of encoding a part of it (frame codes
+    // repeat). Needs closed GOPs, video only.
+    int Repeats = 1;
     // > 0: the sequence display extension gives this height; with Height 1088 and 1080, a
     // 1080-line picture coded in whole macroblock rows.
     int DisplayHeight = 0;
@@ -133,6 +156,12 @@ struct TTestPictureArea {
     int Left, Top, Width, Height;
 };
 TTestPictureArea TestPictureArea(const TTestVideoSpec& Spec);
+// The rows the burnt-in subtitles of TTestLook::Subtitles take: the middle third of the bottom
+// bar, at least 8 rows (from Top, Height rows).
+struct TTestRows {
+    int Top, Height;
+};
+TTestRows TestSubtitleRows(const TTestVideoSpec& Spec);
 
 // A DGIndex-style project file: "DGIndexProjectFile16", the count, one path per line, then
 // the kind of settings block DGIndex writes after the list. CrLf: Windows line ends.

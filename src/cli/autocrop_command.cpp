@@ -1,0 +1,79 @@
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/source_argument.h"
+#include "core/crop_margins.h"
+#include "core/errors.h"
+#include "crop/autocrop.h"
+
+#include <QJsonArray>
+
+// kadrel autocrop: the crop margins the bars around the picture call for,
+// from one frame as the crop window's Autocrop finds them, or from frames
+// spread over the whole film.
+
+namespace {
+
+struct Proposal {
+    CropMargins Margins;
+    QList<std::int64_t> Frames; // the frames the margins rest on
+};
+
+// The crop window's Autocrop on one frame: the top and bottom bars.
+Proposal OneFrame(const SourceInfo& Source, int Number) {
+    const AutoCropMargins Found = AutoCrop(FrameOfSource(Source, Number));
+    Proposal Result;
+    Result.Margins.Y1 = Found.Top;
+    Result.Margins.Y2 = Found.Bottom;
+    Result.Frames = {Number};
+    return Result;
+}
+
+// Autocrop over the whole film, on all four sides.
+Proposal WholeFilm(const SourceInfo& /*Source*/, int /*Count*/) {
+    throw KadrelError(QStringLiteral(
+        "Autocrop over the whole film is not built yet: choose a frame with --frame"));
+}
+
+void Print(const Proposal& Result, const SourceInfo& Source, bool Json) {
+    const CropMargins& M = Result.Margins;
+    if (Json) {
+        QJsonArray Frames;
+        for (const std::int64_t Frame : Result.Frames)
+            Frames.append(qint64(Frame));
+        PrintJson({{QStringLiteral("left"), M.X1},
+                   {QStringLiteral("top"), M.Y1},
+                   {QStringLiteral("right"), M.X2},
+                   {QStringLiteral("bottom"), M.Y2},
+                   {QStringLiteral("frames"), Frames}});
+        return;
+    }
+    const auto Pixels = [](int Value) { return QStringLiteral("%1 pixels").arg(Value, 4); };
+    QStringList Frames;
+    for (const std::int64_t Frame : Result.Frames)
+        Frames << QString::number(Frame);
+    PrintOut(AlignedFacts({{QStringLiteral("Left"), Pixels(M.X1)},
+                           {QStringLiteral("Top"), Pixels(M.Y1)},
+                           {QStringLiteral("Right"), Pixels(M.X2)},
+                           {QStringLiteral("Bottom"), Pixels(M.Y2)},
+                           {QStringLiteral("Picture left"), QStringLiteral("%1 x %2 pixels")
+                                                                .arg(Source.Width - M.X1 - M.X2)
+                                                                .arg(Source.Height - M.Y1 - M.Y2)},
+                           {QStringLiteral("Frames"), Frames.join(QStringLiteral(", "))}}));
+}
+
+} // namespace
+
+void RunAutocrop(const CommandArguments& Args) {
+    const QString Frame = QStringLiteral("frame");
+    const QString Frames = QStringLiteral("frames");
+    Args.exclusive(Frame, Frames);
+    const int Number =
+        Args.isSet(Frame) ? ParseWholeNumber(Args.value(Frame), QStringLiteral("--frame"), 1) : 0;
+    const int Count = Args.isSet(Frames)
+                          ? ParseWholeNumber(Args.value(Frames), QStringLiteral("--frames"), 1)
+                          : 0;
+    const SourceInfo Source = OpenSourceArgument(Args);
+    const Proposal Result = Number > 0 ? OneFrame(Source, Number) : WholeFilm(Source, Count);
+    Print(Result, Source, Args.isSet(QStringLiteral("json")));
+}

@@ -1,0 +1,155 @@
+#include "cli/arguments.h"
+#include "cli/bitrate_arguments.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/source_argument.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "output/avs_script.h"
+#include "source/input_kind.h"
+#include "source/video_duration.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+// kadrel script: what the script window writes for the same job.
+
+namespace {
+
+// The writer of each format the command line names.
+struct ScriptWriter {
+    const char* Key;       // as --format names it
+    const char* Extension; // of the script's file, without the dot
+    QString (*Text)(const EncodeJob& Job, const QString& ScriptName);
+};
+
+// A file as a script at ScriptName names it: by its bare name when it lies
+// in the script's folder (a bare ScriptName lies in the source's), else by
+// its full path.
+QString NameFromScript(const QString& File, const QString& ScriptName, const SourceInfo& Source) {
+    const QFileInfo Script(ScriptName);
+    const QString Folder =
+        Script.isAbsolute() ? Script.absolutePath() : QFileInfo(Source.Path).absolutePath();
+    const QFileInfo Named(File);
+    return Named.absolutePath() == Folder ? Named.fileName() : Named.absoluteFilePath();
+}
+
+QString AviSynthText(const EncodeJob& Job, const QString& ScriptName) {
+    if (Job.Source.Kind != SourceKind::Project)
+        throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));
+    ScriptContent Content;
+    Content.Source = SourceReference(Job.Source.Path, ScriptName);
+    if (!Job.Wav.isEmpty())
+        Content.Audio = NameFromScript(Job.Wav, ScriptName, Job.Source);
+    Content.Margins = Job.Crop;
+    Content.SourceWidth = Job.Source.Width;
+    Content.SourceHeight = Job.Source.Height;
+    Content.ResX = QString::number(Job.Size.Width);
+    Content.ResY = QString::number(Job.Size.Height);
+    Content.Resize = Job.Size.Resize;
+    return ScriptText(Content);
+}
+
+constexpr ScriptWriter Writers[] = {{"avs", "avs", AviSynthText}};
+
+const ScriptWriter& WriterOf(const QString& Key) {
+    QStringList Keys;
+    for (const ScriptWriter& Writer : Writers)
+        Keys << QLatin1String(Writer.Key);
+    const QString Chosen = ParseChoice(Key, QStringLiteral("--format"), Keys);
+    return Writers[Keys.indexOf(Chosen)];
+}
+
+CropMargins ParseCrop(const QString& Text) {
+    static const QRegularExpression Four(
+        QStringLiteral("^(\\d{1,5}),(\\d{1,5}),(\\d{1,5}),(\\d{1,5})$"));
+    const QRegularExpressionMatch Match = Four.match(Text);
+    if (!Match.hasMatch())
+        throw UsageError(QStringLiteral("--crop \"%1\" is not four margins such as 8,72,8,72")
+                             .arg(Text.left(40)));
+    CropMargins Crop;
+    Crop.X1 = Match.captured(1).toInt();
+    Crop.Y1 = Match.captured(2).toInt();
+    Crop.X2 = Match.captured(3).toInt();
+    Crop.Y2 = Match.captured(4).toInt();
+    return Crop;
+}
+
+Resizer ParseResizer(const QString& Text) {
+    const QStringList Names{QStringLiteral("bilinear"), QStringLiteral("bicubic"),
+                            QStringLiteral("lanczos")};
+    static constexpr Resizer ByName[] = {Resizer::Bilinear, Resizer::Bicubic, Resizer::Lanczos};
+    return ByName[Names.indexOf(ParseChoice(Text, QStringLiteral("--resizer"), Names))];
+}
+
+// The video bitrate that fills TargetMB, as the main window works it out
+// once the source has handed it its running time and frame rate.
+std::int64_t BitrateForSize(const SourceInfo& Source, const QString& TargetMB, int AudioKbps) {
+    const int Seconds = WholeSeconds(Source.Seconds);
+    // The running-time field holds one hour digit.
+    constexpr int Longest = 9 * 3600 + 59 * 60 + 59;
+    if (Seconds > Longest)
+        throw KadrelError(QStringLiteral("\"%1\" runs longer than the bitrate calculator's "
+                                         "9:59:59: give the video bitrate with --bitrate")
+                              .arg(QFileInfo(Source.Path).fileName()));
+    BitrateInput In;
+    In.DurationDigits = DurationDigits(Seconds);
+    In.Audio = QString::number(AudioKbps);
+    In.Size = TargetMB;
+    In.FrameRate = Source.FrameRate.value();
+    In.Overhead = OverheadOptionsOf(LoadOverheadSettings());
+    return EncodeVideoBitrate(In, PrintNotice);
+}
+
+// Where the writer is told the script lies: by its bare name when it goes
+// into the source's own folder (so it names the source by its bare name too,
+// as the script window does there), else by its full path. A script for
+// standard output is taken to lie in the current folder.
+QString ScriptNameFor(const QString& Output, const SourceInfo& Source, const char* Extension) {
+    const QFileInfo Script(Output.isEmpty() ? QFileInfo(Source.Path).completeBaseName() +
+                                                  QLatin1Char('.') + QLatin1String(Extension)
+                                            : Output);
+    if (!Output.isEmpty() && Script.absolutePath() == QFileInfo(Source.Path).absolutePath())
+        return Script.fileName();
+    return Script.absoluteFilePath();
+}
+
+} // namespace
+
+void RunScript(const CommandArguments& Args) {
+    const ScriptWriter& Writer = WriterOf(Args.required(QStringLiteral("format")));
+    Args.exclusive(QStringLiteral("bitrate"), QStringLiteral("size"));
+    EncodeJob Job;
+    if (Args.isSet(QStringLiteral("crop")))
+        Job.Crop = ParseCrop(Args.value(QStringLiteral("crop")));
+    const QSize Size =
+        ParseSize(Args.required(QStringLiteral("frame-size")), QStringLiteral("--frame-size"));
+    Job.Size.Width = Size.width();
+    Job.Size.Height = Size.height();
+    if (Args.isSet(QStringLiteral("resizer")))
+        Job.Size.Resize = ParseResizer(Args.value(QStringLiteral("resizer")));
+    Job.Bitrate.AudioKbps = AudioArgument(Args);
+    if (Args.isSet(QStringLiteral("bitrate")))
+        Job.Bitrate.VideoKbps =
+            ParseWholeNumber(Args.value(QStringLiteral("bitrate")), QStringLiteral("--bitrate"), 1);
+    if (Args.isSet(QStringLiteral("size")))
+        Job.Bitrate.TargetMB =
+            ParsePositiveNumber(Args.value(QStringLiteral("size")), QStringLiteral("--size"));
+    const QString Output = Args.value(QStringLiteral("output"));
+
+    Job.Source = OpenSourceArgument(Args);
+    if (Args.isSet(QStringLiteral("wav"))) {
+        Job.Wav = QFileInfo(Args.value(QStringLiteral("wav"))).absoluteFilePath();
+        RequireRegularFile(Job.Wav);
+    }
+    if (Args.isSet(QStringLiteral("size")))
+        Job.Bitrate.VideoKbps =
+            BitrateForSize(Job.Source, Args.value(QStringLiteral("size")), Job.Bitrate.AudioKbps);
+
+    const QString Text = Writer.Text(Job, ScriptNameFor(Output, Job.Source, Writer.Extension));
+    if (Output.isEmpty())
+        PrintOut(Text);
+    else
+        WriteScript(Output, Text);
+}

@@ -1,0 +1,51 @@
+#include "cli/source_argument.h"
+
+#include "cli/arguments.h"
+#include "core/errors.h"
+#include "source/frame_image.h"
+#include "source/input_kind.h"
+#include "source/mpeg2_decoder.h"
+#include "source/picture_file.h"
+#include "source/source_probe.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+SourceInfo OpenSourceArgument(const CommandArguments& Args) {
+    const QString Title = QStringLiteral("title");
+    const int Number =
+        Args.isSet(Title) ? ParseWholeNumber(Args.value(Title), QStringLiteral("--title"), 1) : 0;
+    // Outputs name the source by its full path, wherever they are written.
+    const QString Path = QFileInfo(Args.positional(0)).absoluteFilePath();
+    const SourceInfo Source = ProbeSource(Path, DetectSourceKind(Path), Number);
+    const bool Found = std::any_of(Source.Titles.begin(), Source.Titles.end(),
+                                   [Number](const TitleInfo& T) { return T.Number == Number; });
+    if (Number > 0 && !Found)
+        throw KadrelError(QStringLiteral("\"%1\" has no title or program %2")
+                              .arg(QFileInfo(Path).fileName())
+                              .arg(Number));
+    return Source;
+}
+
+QImage FrameOfSource(const SourceInfo& Source, int Number) {
+    const auto PastEnd = [&] {
+        return KadrelError(QStringLiteral("\"%1\" ends before frame %2")
+                               .arg(QFileInfo(Source.Path).fileName())
+                               .arg(Number));
+    };
+    if (Source.Kind == SourceKind::Picture) {
+        if (Number != 1)
+            throw PastEnd();
+        return LoadScreenshotFile(Source.Path);
+    }
+    TMPEG2Decoder Decoder;
+    Decoder.Open(Source);
+    Decoder.SetPixelFormat(1);
+    Decoder.Seek(0);
+    Decoder.Skip(Number - 1);
+    const uint8_t* Frame = Decoder.GetFrame();
+    if (!Frame)
+        throw PastEnd();
+    return DecodedFrameImage(Frame, Decoder.FrameInfo.Width, Decoder.FrameInfo.Height);
+}

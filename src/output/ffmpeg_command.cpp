@@ -1,0 +1,112 @@
+#include "output/ffmpeg_command.h"
+
+#include "core/errors.h"
+#include "output/job_parts.h"
+#include "output/quoting.h"
+#include "output/script_files.h"
+#include "output/shell_script.h"
+
+namespace {
+
+// The scaler flags of the AviSynth script's resizer: Mitchell-Netravali
+// bicubic (B = C = 1/3), bilinear, four-tap Lanczos.
+QString ScaleFlags(Resizer Resize) {
+    switch (Resize) {
+    case Resizer::Bicubic:
+        return QStringLiteral("flags=bicubic:param0=1/3:param1=1/3");
+    case Resizer::Lanczos:
+        return QStringLiteral("flags=lanczos:param0=4");
+    case Resizer::Bilinear:
+        break;
+    }
+    return QStringLiteral("flags=bilinear");
+}
+
+QString VideoFilter(const EncodeJob& Job) {
+    return CropText(Job, QStringLiteral("crop=%3:%4:%1:%2,")) +
+           QStringLiteral("scale=%1:%2:%3,setsar=1")
+               .arg(Job.Size.Width)
+               .arg(Job.Size.Height)
+               .arg(ScaleFlags(Job.Size.Resize));
+}
+
+// The stream specifier prefix of the chosen program of a broadcast stream.
+QString ProgramPart(const SourceInfo& Source) {
+    if (Source.Kind == SourceKind::TransportStream && Source.Title > 0)
+        return QStringLiteral("p:%1:").arg(Source.Title);
+    return {};
+}
+
+// The sound of the second pass: the WAV track as a second input (added to
+// Inputs), or the source's first audio track where it has one.
+QStringList AudioWords(const EncodeJob& Job, QString& Inputs) {
+    const int Kbps = Job.Bitrate.AudioKbps;
+    if (Kbps <= 0)
+        return {QStringLiteral("-an")};
+    QString Track = QStringLiteral("0:%1a:0?").arg(ProgramPart(Job.Source));
+    if (!Job.Wav.isEmpty()) {
+        Inputs += QStringLiteral(" -i ") + ShellWord(ArgumentPath(Job.Wav));
+        Track = QStringLiteral("1:a:0");
+    }
+    return {QStringLiteral("-map"), Track,
+            QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+            QStringLiteral("-b:a"), QStringLiteral("%1k").arg(Kbps),
+            QStringLiteral("-ac"),  QStringLiteral("2")};
+}
+
+QString Purpose(const BitrateJob& Bitrate) {
+    return QStringLiteral("Written by Kadrel: encodes the video with the ffmpeg tool in two "
+                          "passes into an AVI file of MPEG-4 Part 2 video at %1 kbit/s%2.")
+        .arg(Bitrate.VideoKbps)
+        .arg(Bitrate.AudioKbps > 0
+                 ? QStringLiteral(" and MP3 audio at %1 kbit/s").arg(Bitrate.AudioKbps)
+                 : QString());
+}
+
+} // namespace
+
+QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName) {
+    CheckFrameSize(Job);
+    CheckVideoBitrate(Job);
+    const SourceInfo& Source = Job.Source;
+    const QStringList Files = VideoFiles(Source);
+    if (!Job.Wav.isEmpty() && Job.Bitrate.AudioKbps <= 0)
+        throw KadrelError(QStringLiteral("No audio bitrate is chosen to encode the WAV track at"));
+
+    // Several files reach ffmpeg as one stream through a pipe.
+    const bool Joined = Files.size() > 1;
+    const QString Pipe = Joined ? QStringLiteral("video | ") : QString();
+    const QString Input = Joined ? QStringLiteral("pipe:0") : ShellWord(ArgumentPath(Files[0]));
+    QStringList Rate;
+    if (Source.FrameRate.isValid())
+        Rate << QStringLiteral("-r") << Source.FrameRate.rateText();
+    const QStringList Video{
+        ShellWords({QStringLiteral("-map"), QStringLiteral("0:%1v:0").arg(ProgramPart(Source)),
+                    QStringLiteral("-vf"), VideoFilter(Job)}),
+        ShellWords(
+            Rate << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
+                 << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-vtag")
+                 << QStringLiteral("XVID") << QStringLiteral("-mbd") << QStringLiteral("rd")
+                 << QStringLiteral("-flags") << QStringLiteral("+mv4+aic") << QStringLiteral("-b:v")
+                 << QStringLiteral("%1k").arg(Job.Bitrate.VideoKbps))};
+    const QString Command = QStringLiteral("ffmpeg -nostdin -hide_banner -i ");
+    QString Inputs = Input;
+    const QString Audio = ShellWords(AudioWords(Job, Inputs));
+
+    QString Text =
+        ShellScriptHead(Purpose(Job.Bitrate), ReplaceExtension(ScriptName, QStringLiteral("avi")));
+    Text += QStringLiteral("\n# The first pass's statistics go to a folder of their own.\n"
+                           "log=$(mktemp -d)\n"
+                           "trap 'rm -rf -- \"$log\"' EXIT\n");
+    if (Joined)
+        Text += QStringLiteral("\n# The source's files play one after the other.\n") +
+                JoinedVideoFunction(Files);
+    Text += QLatin1Char('\n') + Pipe +
+            CommandLines(QStringList{Command + Input} + Video +
+                         QStringList{QStringLiteral("-pass 1 -passlogfile \"$log/pass\" -an "
+                                                    "-f avi -y /dev/null")});
+    Text += Pipe + CommandLines(QStringList{Command + Inputs} + Video +
+                                QStringList{QStringLiteral("-pass 2 -passlogfile \"$log/pass\""),
+                                            Audio, QStringLiteral("-f avi -n \"$out\"")});
+    return Text;
+}

@@ -1,0 +1,107 @@
+#include "output/handbrake_command.h"
+
+#include "core/errors.h"
+#include "output/job_parts.h"
+#include "output/quoting.h"
+#include "output/script_files.h"
+#include "output/shell_script.h"
+
+namespace {
+
+// Value to three decimals without trailing zeros: 29.97 for 30000/1001.
+QString Decimals(double Value) {
+    QString Text = QString::number(Value, 'f', 3);
+    while (Text.endsWith(QLatin1Char('0')))
+        Text.chop(1);
+    if (Text.endsWith(QLatin1Char('.')))
+        Text.chop(1);
+    return Text;
+}
+
+// The crop, then the size: custom anamorphic with square pixels and no kept
+// display aspect is the one mode in which HandBrake takes width and height
+// as given.
+QStringList PictureLines(const EncodeJob& Job) {
+    const PictureArea Area = CroppedArea(Job);
+    const int Bottom = Job.Source.Height - Area.Top - Area.Height;
+    const int Right = Job.Source.Width - Area.Left - Area.Width;
+    QStringList Size{QStringLiteral("-w"), QString::number(Job.Size.Width), QStringLiteral("-l"),
+                     QString::number(Job.Size.Height)};
+    if (Job.Source.FrameRate.isValid())
+        Size << QStringLiteral("-r") << HandBrakeRate(Job.Source.FrameRate);
+    Size << QStringLiteral("--cfr");
+    return {ShellWords(
+                {QStringLiteral("--crop"),
+                 QStringLiteral("%1:%2:%3:%4").arg(Area.Top).arg(Bottom).arg(Area.Left).arg(Right),
+                 QStringLiteral("--custom-anamorphic"), QStringLiteral("--pixel-aspect"),
+                 QStringLiteral("1:1"), QStringLiteral("--no-keep-display-aspect"),
+                 QStringLiteral("--modulus"), QStringLiteral("2")}),
+            ShellWords(Size)};
+}
+
+QStringList AudioWords(const BitrateJob& Bitrate) {
+    if (Bitrate.AudioKbps <= 0)
+        return {QStringLiteral("-a"), QStringLiteral("none")};
+    return {QStringLiteral("-E"), QStringLiteral("mp3"),
+            QStringLiteral("-B"), QString::number(Bitrate.AudioKbps),
+            QStringLiteral("-6"), QStringLiteral("stereo")};
+}
+
+} // namespace
+
+QString HandBrakeRate(const Fraction& Rate) {
+    return Decimals(Rate.value());
+}
+
+QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
+    CheckFrameSize(Job);
+    CheckVideoBitrate(Job);
+    if (!Job.Wav.isEmpty())
+        throw KadrelError(QStringLiteral("HandBrake takes no separate WAV track; choose the "
+                                         "ffmpeg command to add it"));
+    // HandBrake would round an odd side to the next even number unasked.
+    if (Job.Size.Width % 2 != 0 || Job.Size.Height % 2 != 0)
+        throw KadrelError(QStringLiteral("HandBrake writes even frame sizes only; choose an even "
+                                         "width and height or the ffmpeg command"));
+    const SourceInfo& Source = Job.Source;
+    const QString Comment =
+        QStringLiteral("Written by Kadrel: encodes the video with HandBrake's command-line "
+                       "program in two passes into a Matroska file of H.264 video at %1 kbit/s%2.\n"
+                       "HandBrake chooses its own resampler.")
+            .arg(Job.Bitrate.VideoKbps)
+            .arg(Job.Bitrate.AudioKbps > 0
+                     ? QStringLiteral(" and MP3 audio at %1 kbit/s").arg(Job.Bitrate.AudioKbps)
+                     : QString());
+    QString Text = ShellScriptHead(Comment, ReplaceExtension(ScriptName, QStringLiteral("mkv")));
+
+    QStringList Input;
+    if (Source.Kind == SourceKind::DvdTitle) {
+        // HandBrake reads the disc's structure itself and plays the title.
+        Input << QStringLiteral("-i") << ArgumentPath(Source.Path) << QStringLiteral("-t")
+              << QString::number(Source.Title > 0 ? Source.Title : 1);
+    } else if (const QStringList Files = VideoFiles(Source); Files.size() == 1) {
+        Input << QStringLiteral("-i") << ArgumentPath(Files[0]);
+    } else {
+        Text += QStringLiteral("\n# HandBrake reads one file: the source's files are joined "
+                               "beside the output first.\n"
+                               "joined=$(mktemp -- \"$out.XXXXXX\")\n"
+                               "trap 'rm -f -- \"$joined\"' EXIT\n") +
+                JoinedVideoFunction(Files) + QStringLiteral("video >\"$joined\"\n");
+    }
+    if (Source.Kind == SourceKind::TransportStream && Source.Title > 0)
+        Text += QStringLiteral("\n# HandBrake reads the stream's first program; the one chosen "
+                               "is number %1.\n")
+                    .arg(Source.Title);
+    const QString InputWords =
+        Input.isEmpty() ? QStringLiteral("-i \"$joined\"") : ShellWords(Input);
+    const QStringList Video{QStringLiteral("-f"), QStringLiteral("av_mkv"),
+                            QStringLiteral("-e"), QStringLiteral("x264"),
+                            QStringLiteral("-b"), QString::number(Job.Bitrate.VideoKbps),
+                            QStringLiteral("-2"), QStringLiteral("-T")};
+    Text += QLatin1Char('\n') +
+            CommandLines(QStringList{QStringLiteral("HandBrakeCLI ") + InputWords +
+                                         QStringLiteral(" -o \"$out\""),
+                                     ShellWords(Video)} +
+                         PictureLines(Job) + QStringList{ShellWords(AudioWords(Job.Bitrate))});
+    return Text;
+}

@@ -1,0 +1,58 @@
+#include "output/job_parts.h"
+
+#include "core/errors.h"
+
+PictureArea CroppedArea(const EncodeJob& Job) {
+    CropMargins M = Job.Crop;
+    PictureArea Area{0, 0, Job.Source.Width, Job.Source.Height, M.X1 + M.Y1 + M.X2 + M.Y2 > 0};
+    if (!Area.Cropped)
+        return Area;
+    for (int* Margin : {&M.X1, &M.X2, &M.Y1, &M.Y2})
+        if (*Margin % 2 != 0)
+            ++*Margin;
+    Area.Left = M.X1;
+    Area.Top = M.Y1;
+    Area.Width -= M.X1 + M.X2;
+    Area.Height -= M.Y1 + M.Y2;
+    // AviSynth reads a width or height of 0 or below as a distance from the
+    // far edge, so such a crop is refused rather than written.
+    if (Area.Width <= 0 || Area.Height <= 0)
+        throw KadrelError(QStringLiteral("The crop margins leave no picture to resize"));
+    return Area;
+}
+
+QString CropText(const EncodeJob& Job, const QString& Pattern) {
+    const PictureArea Area = CroppedArea(Job);
+    if (!Area.Cropped)
+        return {};
+    return Pattern.arg(Area.Left).arg(Area.Top).arg(Area.Width).arg(Area.Height);
+}
+
+void CheckFrameSize(const EncodeJob& Job) {
+    if (Job.Size.Width <= 0 || Job.Size.Height <= 0)
+        throw KadrelError(QStringLiteral("No frame size is chosen to resize the picture to"));
+}
+
+QStringList VideoFiles(const SourceInfo& Source) {
+    if (!IsVideo(Source.Kind))
+        throw KadrelError(
+            QStringLiteral("Only a video can be encoded; %1 has no frames to encode")
+                .arg(Source.Path.isEmpty() ? QStringLiteral("the source") : Source.Path));
+    if (!Source.Files.isEmpty())
+        return Source.Files;
+    // A project or a disc title names the files it plays; the path opened
+    // is no video file then.
+    if (Source.Kind == SourceKind::Project || Source.Kind == SourceKind::DvdTitle ||
+        Source.Path.isEmpty())
+        throw KadrelError(
+            QStringLiteral("The video files of %1 are not known")
+                .arg(Source.Path.isEmpty() ? QStringLiteral("the source") : Source.Path));
+    return {Source.Path};
+}
+
+void CheckVideoBitrate(const EncodeJob& Job) {
+    if (Job.Bitrate.VideoKbps <= 0)
+        throw KadrelError(QStringLiteral(
+            "No video bitrate is computed: the running time, target size and audio must leave "
+            "room for the video"));
+}

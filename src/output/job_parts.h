@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/encode_job.h"
+
+#include <QString>
+#include <QStringList>
+
+// What every output writer reads from an encode job, checked in one place so
+// the four formats crop, resize and refuse alike.
+
+// The part of the source picture the resizer takes.
+struct PictureArea {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Cropped = false; // false: the whole picture, no crop is written
+};
+
+// The crop of Job as every format writes it: odd margins raised to the next
+// even number (the chroma of the source is subsampled), so all formats take
+// the same picture; the whole picture when all margins are 0. Raises
+// KadrelError when the margins leave no picture.
+PictureArea CroppedArea(const EncodeJob& Job);
+
+// Pattern with %1 to %4 replaced by the left, top, width and height of the
+// crop of Job; empty when nothing is cropped.
+QString CropText(const EncodeJob& Job, const QString& Pattern);
+
+// Raises KadrelError unless Job has a frame size to resize to.
+void CheckFrameSize(const EncodeJob& Job);
+
+// The video files the encoding programs read, in playing order: the job's
+// files, or for a single-file source without a list the file opened. Raises
+// KadrelError for a source that is no video or whose files are not known.
+QStringList VideoFiles(const SourceInfo& Source);
+
+// Raises KadrelError unless Job has a video bitrate to encode at.
+void CheckVideoBitrate(const EncodeJob& Job);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/encode_job.h"
+
+#include <QList>
+#include <QString>
+
+// The formats the script window and the command line write, each from a
+// whole encode job: what they are called, how their files are named and
+// which writer makes their text.
+
+enum class ScriptFormat { AviSynth, VapourSynth, Ffmpeg, HandBrake };
+
+struct ScriptFormatInfo {
+    ScriptFormat Format;
+    QString Key;       // the command line's name: "avs", "vpy", "ffmpeg", "handbrake"
+    QString Title;     // the window's choice: "AviSynth script (.avs)"
+    QString Caption;   // the window's title: "Save AVS script"
+    QString Extension; // of the script, without the dot: "avs", "vpy", "sh"
+    QString Filter;    // the save dialog's filter: "AviSynth scripts (*.avs)"
+    bool Executable;   // written with the mode 0755
+    bool TakesWav;     // a WAV track can replace the source's sound
+};
+
+// Every format, in the order the window offers them.
+const QList<ScriptFormatInfo>& ScriptFormats();
+const ScriptFormatInfo& FormatInfo(ScriptFormat Format);
+// The format of a command-line name; false when there is none.
+bool FormatOfKey(const QString& Key, ScriptFormat& Format);
+
+// True when Format can open Kind: an AviSynth script only a DGIndex
+// project, the others every video.
+bool FormatFits(ScriptFormat Format, SourceKind Kind);
+
+// The text of Format for Job, for a script that will lie at ScriptName (the
+// AviSynth script names the project by it, the commands put their video
+// beside it). Raises KadrelError as the format's writer does.
+QString ScriptText(ScriptFormat Format, const EncodeJob& Job, const QString& ScriptName);

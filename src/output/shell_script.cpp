@@ -1,0 +1,48 @@
+#include "output/shell_script.h"
+
+#include "output/quoting.h"
+
+namespace {
+
+// Text as comment lines of at most 78 characters, a line for each of its
+// paragraphs at least.
+QString CommentLines(const QString& Text) {
+    QString Lines;
+    for (const QString& Paragraph : Text.split(QLatin1Char('\n'))) {
+        QString Line = QStringLiteral("#");
+        for (const QString& Word : Paragraph.split(QLatin1Char(' '))) {
+            if (Line.size() > 1 && Line.size() + 1 + Word.size() > 78) {
+                Lines += Line + QLatin1Char('\n');
+                Line = QStringLiteral("#");
+            }
+            Line += QLatin1Char(' ') + Word;
+        }
+        Lines += Line + QLatin1Char('\n');
+    }
+    return Lines;
+}
+
+} // namespace
+
+QString ShellScriptHead(const QString& Comment, const QString& Output) {
+    QString Text = QStringLiteral("#!/bin/bash\n") + CommentLines(Comment);
+    return Text + QStringLiteral("set -euo pipefail\n\n"
+                                 "out=%1\n"
+                                 "if [ -e \"$out\" ]; then\n"
+                                 "    printf '%s exists already: remove it or choose another "
+                                 "name\\n' \"$out\" >&2\n"
+                                 "    exit 1\n"
+                                 "fi\n")
+                      .arg(ShellWord(ArgumentPath(Output)));
+}
+
+QString JoinedVideoFunction(const QStringList& Files) {
+    QStringList Words{QStringLiteral("cat"), QStringLiteral("--")};
+    for (const QString& File : Files)
+        Words << ArgumentPath(File);
+    return QStringLiteral("video() {\n    %1\n}\n").arg(ShellWords(Words));
+}
+
+QString CommandLines(const QStringList& Parts) {
+    return Parts.join(QStringLiteral(" \\\n    ")) + QLatin1Char('\n');
+}

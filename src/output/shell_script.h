@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The parts the shell-script writers share. The scripts run under bash with
+// errors stopping them (also inside pipes), keep the output's name in the
+// variable "out" and never replace an existing file.
+
+// The opening of a script that writes Output: the interpreter line, Comment
+// as comment lines (wrapped, a line break starting a new one), strict mode,
+// "out" set to Output, and a stop with a message when a file of that name
+// exists. Comment must hold no file name: a name's line break would end the
+// comment.
+QString ShellScriptHead(const QString& Comment, const QString& Output);
+
+// A shell function "video" that writes Files one after the other to its
+// standard output, for programs that read several files as one stream.
+QString JoinedVideoFunction(const QStringList& Files);
+
+// One command written over several lines: Parts (each already quoted
+// words) joined by a backslash, a line break and an indent.
+QString CommandLines(const QStringList& Parts);

@@ -1,0 +1,73 @@
+#include "output/vpy_script.h"
+
+#include "core/errors.h"
+#include "output/job_parts.h"
+#include "output/quoting.h"
+
+namespace {
+
+// The resizer of the AviSynth script's line: the same kernel with the same
+// parameters (Mitchell-Netravali bicubic, four-tap Lanczos).
+QString ResizeCall(const EncodeJob& Job) {
+    QString Name = QStringLiteral("Bilinear");
+    QString Extra;
+    if (Job.Size.Resize == Resizer::Bicubic) {
+        Name = QStringLiteral("Bicubic");
+        Extra = QStringLiteral(",\n    filter_param_a=1 / 3, filter_param_b=1 / 3");
+    } else if (Job.Size.Resize == Resizer::Lanczos) {
+        Name = QStringLiteral("Lanczos");
+        Extra = QStringLiteral(",\n    filter_param_a=4");
+    }
+    const QString Crop = CropText(
+        Job, QStringLiteral(",\n    src_left=%1, src_top=%2, src_width=%3, src_height=%4"));
+    return QStringLiteral("clip = core.resize.%1(\n    clip, width=%2, height=%3%4%5)\n")
+        .arg(Name)
+        .arg(Job.Size.Width)
+        .arg(Job.Size.Height)
+        .arg(Crop, Extra);
+}
+
+// FFMS2 reads the frames at the source's exact rate where it is known.
+QString FfmsCall(const QString& Name, const Fraction& Rate) {
+    if (!Rate.isValid())
+        return QStringLiteral("core.ffms2.Source(%1)").arg(Name);
+    return QStringLiteral("core.ffms2.Source(%1, fpsnum=%2, fpsden=%3)")
+        .arg(Name)
+        .arg(Rate.num())
+        .arg(Rate.den());
+}
+
+QString SourceLines(const SourceInfo& Source) {
+    if (Source.Kind == SourceKind::Project) {
+        return QStringLiteral("# Needs the d2v source plugin (d2vsource).\n"
+                              "import vapoursynth as vs\n\n"
+                              "core = vs.core\n"
+                              "clip = core.d2v.Source(%1)\n")
+            .arg(PythonString(Source.Path));
+    }
+    const QStringList Files = VideoFiles(Source);
+    QString Text = QStringLiteral("# Needs the FFMS2 source plugin (ffms2).\n"
+                                  "import vapoursynth as vs\n\n"
+                                  "core = vs.core\n");
+    if (Files.size() == 1)
+        return Text + QStringLiteral("clip = %1\n")
+                          .arg(FfmsCall(PythonString(Files[0]), Source.FrameRate));
+    // The files play one after the other.
+    Text += QStringLiteral("files = [\n");
+    for (const QString& File : Files)
+        Text += QStringLiteral("    %1,\n").arg(PythonString(File));
+    return Text + QStringLiteral("]\nclip = core.std.Splice([%1 for name in files])\n")
+                      .arg(FfmsCall(QStringLiteral("name"), Source.FrameRate));
+}
+
+} // namespace
+
+QString VpyScriptText(const EncodeJob& Job) {
+    if (!Job.Wav.isEmpty())
+        throw KadrelError(QStringLiteral("A VapourSynth script hands on the picture only; "
+                                         "encode the WAV track beside it"));
+    CheckFrameSize(Job);
+    return QStringLiteral("# VapourSynth script written by Kadrel: opens the source, crops and "
+                          "resizes it\n# in one call and sets it as the output.\n") +
+           SourceLines(Job.Source) + ResizeCall(Job) + QStringLiteral("clip.set_output()\n");
+}

@@ -1,0 +1,88 @@
+#include "cli_fixture.h"
+
+#include "source/input_kind.h"
+
+#include <QJsonArray>
+
+// kadrel autocrop --frame against the crop window's Autocrop on the same
+// frame.
+
+namespace {
+
+class AutocropCommand : public CommandLineTest {};
+
+struct AutocropCase {
+    const char* Name;
+    TTestVideoSpec Spec;
+    int Frame;
+};
+
+const AutocropCase Cases[] = {
+    {"letterbox.vob",
+     {.Width = 352, .Height = 288, .Frames = 30, .BarTop = 40, .BarBottom = 40},
+     7},
+    {"grey-bars.vob",
+     {.Width = 480,
+      .Height = 288,
+      .Frames = 30,
+      .BarTop = 24,
+      .BarBottom = 56,
+      .BarColor = QColor(40, 40, 40)},
+     30},
+    {"no-bars.vob", {.Width = 352, .Height = 288, .Frames = 30}, 1},
+};
+
+TEST_F(AutocropCommand, FindsTheBarsTheCropWindowFindsOnTheFrame) {
+    for (const AutocropCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString File = Video(QLatin1String(Case.Name), Case.Spec);
+        const Result Run =
+            Kadrel({"autocrop", File, "--frame", QString::number(Case.Frame), "--json"});
+        ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+        const QJsonObject Found = Run.Json();
+
+        Kadrel_Crop->OpenSource(File, DetectSourceKind(File));
+        Form().eFrame->setText(QString::number(Case.Frame));
+        QTest::mouseClick(Form().bGoTo, Qt::LeftButton);
+        ChooseFile("iAutoCrop");
+        EXPECT_EQ(Margins(), QStringList({"0", "0", QString::number(Found["top"].toInt()),
+                                          QString::number(Found["bottom"].toInt())}));
+        EXPECT_EQ(Found["left"].toInt(), 0);
+        EXPECT_EQ(Found["right"].toInt(), 0);
+        EXPECT_EQ(Found["frames"].toArray(), QJsonArray({Case.Frame}));
+        // The bars are found, give or take the rows the encoder blurs.
+        EXPECT_NEAR(Found["top"].toInt(), Case.Spec.BarTop, 8);
+        EXPECT_NEAR(Found["bottom"].toInt(), Case.Spec.BarBottom, 8);
+    }
+}
+
+TEST_F(AutocropCommand, FindsAPicturesBarsToTheRowAndSaysSoInText) {
+    QImage Picture(200, 120, QImage::Format_RGB888);
+    Picture.fill(Qt::black);
+    for (int Y = 30; Y < 100; ++Y)
+        for (int X = 0; X < 200; ++X)
+            Picture.setPixelColor(X, Y, QColor(X, Y, (X * Y) % 256));
+    const QString File = Temp("bars.png");
+    ASSERT_TRUE(Picture.save(File));
+    const Result Run = Kadrel({"autocrop", File, "--frame", "1"});
+    ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(Run.Out), "Left             0 pixels\n"
+                                          "Top             30 pixels\n"
+                                          "Right            0 pixels\n"
+                                          "Bottom          20 pixels\n"
+                                          "Picture left  200 x 70 pixels\n"
+                                          "Frames        1\n");
+}
+
+TEST_F(AutocropCommand, RefusesFramesItCannotRead) {
+    const QString File = Video("no-bars.vob", Cases[2].Spec);
+    const Result Past = Kadrel({"autocrop", File, "--frame", "31"});
+    EXPECT_EQ(Past.Status, 1);
+    EXPECT_TRUE(Past.Err.contains("\"no-bars.vob\" ends before frame 31"))
+        << Past.Err.toStdString();
+    const Result Both = Kadrel({"autocrop", File, "--frame", "3", "--frames", "20"});
+    EXPECT_EQ(Both.Status, 2);
+    EXPECT_TRUE(Both.Err.contains("--frame and --frames cannot be given together"));
+}
+
+} // namespace

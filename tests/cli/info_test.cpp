@@ -1,0 +1,165 @@
+#include "cli_fixture.h"
+
+#include "source/input_kind.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <vector>
+
+// kadrel info against ffprobe and against what the crop window reads and
+// hands the main window from the same file.
+
+namespace {
+
+class InfoCommand : public CommandLineTest {};
+
+// What ffprobe reads of the first video stream, its frames counted.
+QJsonObject Ffprobe(const QString& File) {
+    QProcess Probe;
+    Probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                 "stream=width,height,display_aspect_ratio,sample_aspect_ratio,r_frame_rate,"
+                 "nb_read_frames:format=duration",
+                 "-of", "json", File});
+    EXPECT_TRUE(Probe.waitForFinished(60000));
+    const QJsonObject All = QJsonDocument::fromJson(Probe.readAllStandardOutput()).object();
+    QJsonObject Stream = All[QStringLiteral("streams")].toArray().first().toObject();
+    Stream.insert(QStringLiteral("duration"),
+                  All[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble());
+    return Stream;
+}
+
+struct InfoCase {
+    const char* Name;
+    TTestVideoSpec Spec;
+    const char* Kind;
+    const char* SampleAspect;
+    const char* FreqItem; // what the main window's frame-rate list selects
+};
+
+// Long enough at a DVD's bytes per second for the running-time scan, which
+// looks 100,000 bytes before the end, to land in the last second.
+const InfoCase Cases[] = {
+    {"ntsc.mpg",
+     {.Width = 720,
+      .Height = 480,
+      .FrameRate = TTestFrameRate::Fps29_97,
+      .Aspect = TTestAspect::Ratio16x9,
+      .Frames = 120,
+      .BitRateKbit = 6000},
+     "program_stream",
+     "32:27",
+     "29.97"},
+    {"film.m2v",
+     {.Width = 352,
+      .Height = 288,
+      .Frames = 100,
+      .BitRateKbit = 4000,
+      .Container = TTestContainer::Elementary},
+     "elementary_stream",
+     "12:11",
+     "25"},
+    {"sport.mpg",
+     {.Width = 352,
+      .Height = 288,
+      .FrameRate = TTestFrameRate::Fps59_94,
+      .Frames = 240,
+      .BitRateKbit = 8000},
+     "program_stream",
+     "12:11",
+     "59.94"},
+};
+
+TEST_F(InfoCommand, GivesWhatFfprobeAndTheCropWindowRead) {
+    std::vector<InfoCase> All(std::begin(Cases), std::end(Cases));
+    All.push_back({"film.vob", FilmSpec(), "program_stream", "12:11", "25"});
+    for (const InfoCase& Case : All) {
+        SCOPED_TRACE(Case.Name);
+        const QString File = Video(QLatin1String(Case.Name), Case.Spec);
+        const Result Run = Kadrel({"info", File, "--json"});
+        ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+        const QJsonObject Info = Run.Json();
+        EXPECT_EQ(Info["kind"].toString(), Case.Kind);
+        EXPECT_EQ(Info["sample_aspect"].toString(), Case.SampleAspect);
+        EXPECT_FALSE(Info.contains("titles"));
+
+        const QJsonObject Probe = Ffprobe(File);
+        EXPECT_EQ(Info["width"].toInt(), Probe["width"].toInt());
+        EXPECT_EQ(Info["height"].toInt(), Probe["height"].toInt());
+        EXPECT_EQ(Info["display_aspect"].toString(), Probe["display_aspect_ratio"].toString());
+        EXPECT_EQ(Info["sample_aspect"].toString(), Probe["sample_aspect_ratio"].toString());
+        EXPECT_EQ(Info["frame_rate"].toString(), Probe["r_frame_rate"].toString());
+        // The running time is the scan's: the time stamp of the first picture
+        // found 100,000 bytes before the end, so up to its last half second
+        // short; the frames are that time's.
+        const double Rate = TestFrameRateValue(Case.Spec.FrameRate);
+        EXPECT_NEAR(Info["duration"].toDouble(), Probe["duration"].toDouble() - 0.25, 0.25);
+        EXPECT_NEAR(Info["frames"].toDouble(), Probe["nb_read_frames"].toString().toDouble(),
+                    Rate / 2);
+        EXPECT_EQ(Info["frames"].toInteger(), std::llround(Info["duration"].toDouble() * Rate));
+
+        Kadrel_Crop->OpenSource(File, DetectSourceKind(File));
+        const SourceInfo Shown = Kadrel_Crop->CropJob().Source;
+        EXPECT_EQ(Info["width"].toInt(), Shown.Width);
+        EXPECT_EQ(Info["height"].toInt(), Shown.Height);
+        EXPECT_EQ(Info["display_aspect"].toString(), Shown.DisplayAspect.aspectText());
+        EXPECT_EQ(Info["frame_rate"].toString(), Shown.FrameRate.rateText());
+        EXPECT_EQ(MainForm().cFreq->currentText(), Case.FreqItem);
+    }
+}
+
+TEST_F(InfoCommand, SumsAProjectsFilesAsOpeningItDoes) {
+    const QString First = Film();
+    TTestVideoSpec Longer = FilmSpec();
+    Longer.Frames = 175;
+    const QString Second = Video("film-175.vob", Longer);
+    const QString File = PutFile("two.d2v", {});
+    WriteProjectFile(File, {First, Second});
+    const Result Run = Kadrel({"info", File, "--json"});
+    ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+    const QJsonObject Info = Run.Json();
+    EXPECT_EQ(Info["kind"].toString(), "project");
+    EXPECT_EQ(Info["files"].toArray(), QJsonArray({First, Second}));
+    // Each file's running time in whole seconds, as the window adds them.
+    EXPECT_EQ(Info["duration"].toDouble(), 4 + 7);
+    EXPECT_EQ(Info["frames"].toInteger(), 11 * 25);
+
+    Open(File, ProjectFilter);
+    ASSERT_TRUE(Scripted.Errors.isEmpty()) << Scripted.Errors.join(' ').toStdString();
+    EXPECT_EQ(Info["duration"].toDouble(), GetDurationSeconds(MainForm().eDuration->digits()));
+    EXPECT_EQ(Info["width"].toInt(), Kadrel_Crop->CropJob().Source.Width);
+    double Probed = 0;
+    for (const QString& Part : {First, Second})
+        Probed += Ffprobe(Part)["duration"].toDouble();
+    EXPECT_NEAR(Info["duration"].toDouble(), Probed, 1);
+}
+
+TEST_F(InfoCommand, TellsAPictureAndPrintsAlignedTextForPeople) {
+    QImage Picture(64, 48, QImage::Format_RGB888);
+    Picture.fill(Qt::darkCyan);
+    const QString File = Temp("shot.png");
+    ASSERT_TRUE(Picture.save(File));
+    const QJsonObject Info = Kadrel({"info", File, "--json"}).Json();
+    EXPECT_EQ(Info["kind"].toString(), "picture");
+    EXPECT_EQ(Info["display_aspect"].toString(), "4:3");
+    EXPECT_EQ(Info["sample_aspect"].toString(), "1:1");
+    EXPECT_TRUE(Info["frame_rate"].isNull());
+
+    const Result Run = Kadrel({"info", Video("ntsc.mpg", Cases[0].Spec)});
+    ASSERT_EQ(Run.Status, 0);
+    const QStringList Lines = QString::fromUtf8(Run.Out).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(Lines.contains("Kind            MPEG program stream"));
+    EXPECT_TRUE(Lines.contains("Picture         720 x 480 pixels"));
+    EXPECT_TRUE(Lines.contains("Frame rate      29.97 frames/s (30000/1001)"));
+    EXPECT_TRUE(Lines.contains("Display aspect  16:9"));
+    EXPECT_TRUE(Lines.contains("Sample aspect   32:27"));
+    EXPECT_EQ(
+        Lines.filter(QRegularExpression("^Duration        0:00:0[34] \\(3\\.\\d+ s\\)$")).size(), 1)
+        << Run.Out.toStdString();
+}
+
+} // namespace

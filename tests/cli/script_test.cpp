@@ -1,0 +1,138 @@
+#include "cli_fixture.h"
+
+#include "app/main_window.h"
+#include "output/save_window.h"
+
+#include "ui_save_window.h"
+
+#include <QDir>
+
+// kadrel script against the script window's file for the same job.
+
+namespace {
+
+class ScriptCommand : public CommandLineTest {
+protected:
+    void TearDown() override {
+        // The script window moves the process into the project's folder.
+        QDir::setCurrent(Before);
+        CommandLineTest::TearDown();
+    }
+
+    // A project of one generated VOB in a folder of its own.
+    QString MakeProject(const QString& Name) {
+        const QString File = Temp(Name);
+        WriteProjectFile(File, {Film()});
+        return File;
+    }
+
+    const QString Before = QDir::currentPath();
+};
+
+struct ScriptCase {
+    QStringList Margins; // eX1, eX2, eY1, eY2
+    const char* Resizer; // the window's radio button
+    QStringList Arguments;
+    bool Wav;
+};
+
+const ScriptCase Cases[] = {
+    {{"0", "0", "0", "0"}, "Bilinear", {"--frame-size", "640x352"}, false},
+    {{"8", "8", "2", "5"},
+     "Bicubic",
+     {"--crop", "8,2,8,5", "--frame-size", "512x384", "--resizer", "bicubic"},
+     true},
+    {{"1", "0", "31", "33"},
+     "Lanczos",
+     {"--crop", "1,31,0,33", "--frame-size", "352x176", "--resizer", "lanczos"},
+     false},
+};
+
+TEST_F(ScriptCommand, WritesWhatTheScriptWindowWrites) {
+    for (const ScriptCase& Case : Cases) {
+        SCOPED_TRACE(Case.Arguments.join(' ').toStdString());
+        const QString Project = MakeProject(QStringLiteral("movie.d2v"));
+        const QString Wav = Temp("movie.wav");
+        QFile::remove(Wav);
+        if (Case.Wav)
+            WriteTestFile(Wav, "RIFF");
+
+        // The road through the windows: open, crop, a frame size, Save.
+        Show(Kadrel_Crop);
+        Open(Project, ProjectFilter);
+        for (int I = 0; I < 4; ++I)
+            Type(QList<QLineEdit*>{Form().eX1, Form().eX2, Form().eY1, Form().eY2}[I],
+                 Case.Margins[I]);
+        const QStringList Size =
+            Case.Arguments[Case.Arguments.indexOf("--frame-size") + 1].split('x');
+        Kadrel_Main->SetResolution(Size[0].toInt(), Size[1].toInt());
+        Scripted.ModalScripts.push_back([&](QDialog&) {
+            Ui::TKadrel_Save& F = Kadrel_Save->ui();
+            Kadrel_Save->findChild<QRadioButton*>(QLatin1String(Case.Resizer))->click();
+            F.AvsEdit->setText(QStringLiteral("window"));
+            F.SaveButton->click();
+        });
+        emit MainForm().bSave->clicked();
+        ASSERT_TRUE(Scripted.Errors.isEmpty()) << Scripted.Errors.join(' ').toStdString();
+        QDir::setCurrent(Before);
+
+        QStringList Arguments{"script", Project, "--format", "avs", "-o", Temp("command.avs")};
+        if (Case.Wav)
+            Arguments << "--wav" << Wav;
+        const Result Run = Kadrel(Arguments + Case.Arguments);
+        ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+        QFile Window(Temp("window.avs")), Command(Temp("command.avs"));
+        ASSERT_TRUE(Window.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(Command.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Command.readAll(), Window.readAll());
+    }
+}
+
+TEST_F(ScriptCommand, PrintsTheScriptWithTheProjectsFullPath) {
+    const QString Project = MakeProject(QStringLiteral("film.d2v"));
+    const Result Run = Kadrel(
+        {"script", Project, "--format", "avs", "--frame-size", "640x352", "--crop", "0,8,0,8"},
+        QDir::tempPath());
+    ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+    EXPECT_EQ(Run.Out, QStringLiteral("MPEG2Source(\"%1\")\r\n"
+                                      "BilinearResize(640, 352, 0, 8, 352, 272)\r\n")
+                           .arg(Project)
+                           .toUtf8());
+}
+
+struct RefusedCase {
+    QStringList Arguments; // after "script FILE"
+    int Status;
+    const char* Message;
+};
+
+TEST_F(ScriptCommand, RefusesWhatCannotBeWrittenAndWritesNothing) {
+    const QString Project = MakeProject(QStringLiteral("film.d2v"));
+    const QString Output = Temp("film.avs");
+    const QStringList Good{"--format", "avs", "--frame-size", "640x352", "-o", Output};
+    const RefusedCase Refused[] = {
+        {{"--format", "avs", "-o", Output}, 2, "script: --frame-size is missing"},
+        {{"--frame-size", "640x352", "-o", Output}, 2, "script: --format is missing"},
+        {Good + QStringList{"--format", "mkv"}, 2, "--format \"mkv\" is not one of"},
+        {Good + QStringList{"--bitrate", "900", "--size", "700"}, 2,
+         "--bitrate and --size cannot be given together"},
+        {Good + QStringList{"--crop", "8,8,8"}, 2, "--crop \"8,8,8\" is not four margins"},
+        {Good + QStringList{"--resizer", "spline"}, 2, "--resizer \"spline\" is not one of"},
+        {Good + QStringList{"--crop", "0,144,0,144"}, 1,
+         "The crop margins leave no picture to resize"},
+        {Good + QStringList{"--wav", Temp("none.wav")}, 1, "does not exist"},
+        {Good + QStringList{"--title", "2"}, 1, "\"film.d2v\" has no title or program 2"},
+    };
+    for (const RefusedCase& Case : Refused) {
+        SCOPED_TRACE(Case.Message);
+        const Result Run = Kadrel(QStringList{"script", Project} + Case.Arguments);
+        EXPECT_EQ(Run.Status, Case.Status);
+        EXPECT_TRUE(Run.Err.contains(Case.Message)) << Run.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(Output));
+    }
+    const Result OnVideo = Kadrel({"script", Film(), "--format", "avs", "--frame-size", "640x352"});
+    EXPECT_EQ(OnVideo.Status, 1);
+    EXPECT_EQ(OnVideo.Err, "kadrel: An AviSynth script applies to DGIndex projects only\n");
+}
+
+} // namespace

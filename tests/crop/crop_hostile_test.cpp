@@ -1,0 +1,102 @@
+#include "crop_window_fixture.h"
+
+#include "source/mpeg2_decoder.h"
+
+#include <QImage>
+
+#include <sys/stat.h>
+
+// Unlucky and hostile files picked in the open dialog: each ends in a clear
+// message, never in a frozen window, and never costs what was open before.
+
+namespace {
+
+using HostileTest = CropWindowTest;
+
+// Frame numbers of the small stream the tests keep open.
+const TTestVideoSpec Clip{.Width = 176, .Height = 144, .Frames = 20};
+
+} // namespace
+
+// A FIFO would block open() until a writer came: refused before opening,
+// whichever filter it is picked with and when a project lists it.
+TEST_F(HostileTest, AFifoIsRefusedWithoutBlocking) {
+    const QString Fifo = Files.filePath(QStringLiteral("pipe.vob"));
+    const QString PictureFifo = Files.filePath(QStringLiteral("pipe.png"));
+    for (const QString& Path : {Fifo, PictureFifo})
+        ASSERT_EQ(mkfifo(Path.toLocal8Bit().constData(), 0600), 0);
+    for (const int Filter : {ProjectFilter, VobFilter, MpegFilter, ScreenshotFilter}) {
+        Open(Filter == ScreenshotFilter ? PictureFifo : Fifo, Filter);
+        EXPECT_TRUE(LastError().contains(QLatin1String("not a regular file")))
+            << Filter << ": " << LastError().toStdString();
+    }
+    Open(Project({Fifo}), ProjectFilter);
+    EXPECT_TRUE(LastError().contains(QLatin1String("not a regular file")))
+        << LastError().toStdString();
+    EXPECT_EQ(Scripted.Errors.size(), 5) << Scripted.Errors.join(QLatin1Char('|')).toStdString();
+}
+
+// The old video stays open, stepping on from where it was.
+TEST_F(HostileTest, AFailedOpenKeepsTheOldVideoWorking) {
+    Open(Video(QStringLiteral("clip.vob"), Clip), VobFilter);
+    QTest::mouseClick(Form().bFwd, Qt::LeftButton);
+    Open(PutFile("empty.vob", {}), VobFilter);
+    EXPECT_TRUE(LastError().endsWith(QLatin1String("\rThe file is empty.")))
+        << LastError().toStdString();
+    const int Beeps = Scripted.Beeps;
+    QTest::mouseClick(Form().bFwd, Qt::LeftButton);
+    EXPECT_EQ(Scripted.Beeps, Beeps);
+    EXPECT_EQ(ReadFrameNumber(Kadrel_Crop->Picture(), Clip), 3);
+    EXPECT_TRUE(Kadrel_Crop->windowTitle().startsWith(QLatin1String(" frame: 3 |")))
+        << Kadrel_Crop->windowTitle().toStdString();
+}
+
+// A 5 MB line is no path: the message is short and quick, and quotes no
+// more than a line's start.
+TEST_F(HostileTest, HugeLinesEndInAShortMessage) {
+    const QByteArray Huge(5 * 1024 * 1024, 'x');
+    Open(PutFile("film.d2v", "DGIndexProjectFile16\n1\n" + Huge + "\n"), ProjectFilter);
+    EXPECT_TRUE(LastError().contains(QLatin1String("longer than any path")))
+        << LastError().left(200).toStdString();
+    Open(PutFile("film.d2v", "DGIndexProjectFile16\n" + QByteArray(3000, '7') + "\n"),
+         ProjectFilter);
+    EXPECT_TRUE(LastError().endsWith(QLatin1String("...' is not a valid integer value")));
+    for (const QString& Error : Scripted.Errors)
+        EXPECT_LT(Error.size(), 200) << Error.left(200).toStdString();
+}
+
+TEST_F(HostileTest, AProjectShortOfItsCountSaysHowMany) {
+    const QString Listed = Timed(10, 176);
+    Open(PutFile("film.d2v", "DGIndexProjectFile16\n3\n" + Listed.toUtf8() + "\n"), ProjectFilter);
+    EXPECT_EQ(LastError(), QStringLiteral("\"film.d2v\" announces 3 video files but lists only 1"));
+}
+
+// Cancelling the scan leaves the running time, the video on screen and the
+// loaded project as they were, and shows no error.
+TEST_F(HostileTest, ACancelledProjectScanChangesNothing) {
+    const QString First = Project({Timed(10, 176), Timed(20, 192)});
+    Kadrel_Main->SetResolution(640, 352);
+    Open(First, ProjectFilter);
+    ASSERT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:30"));
+    const QString Second = Files.filePath(QStringLiteral("second.d2v"));
+    WriteProjectFile(Second, {Timed(10, 208), Timed(20, 208), Timed(10, 208)});
+    Scripted.CancelAtStep = 2;
+    Open(Second, ProjectFilter);
+    EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
+    ASSERT_FALSE(Scripted.Progresses.empty());
+    EXPECT_EQ(Scripted.Progresses.back().LastTotal, 3);
+    EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:30"));
+    EXPECT_EQ(Kadrel_Crop->Picture().width(), 192);
+    EXPECT_EQ(Kadrel_Main->LoadedProjectPath(), First);
+    EXPECT_TRUE(MainForm().bSave->isEnabled());
+}
+
+// A file shorter than the scan's window is read whole.
+TEST_F(HostileTest, AShortVobHasItsRunningTime) {
+    TTestVideoSpec Spec = Small(75);
+    const QString Short = Video(QStringLiteral("short.vob"), Spec);
+    ASSERT_LT(QFileInfo(Short).size(), 100000);
+    Open(Project({Short}), ProjectFilter);
+    EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
+    EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:03"));
+}

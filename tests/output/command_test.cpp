@@ -1,0 +1,246 @@
+#include "output/ffmpeg_command.h"
+#include "output/handbrake_command.h"
+#include "output/vpy_script.h"
+
+#include "core/errors.h"
+#include "hostile_names.h"
+#include "program_run.h"
+#include "qt_printers.h"
+#include "writer_jobs.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+TEST(FfmpegCommand, JoinsAProjectsFilesAndEncodesInTwoPassesToAvi) {
+    EXPECT_EQ(FfmpegCommandText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/bash
+# Written by Kadrel: encodes the video with the ffmpeg tool in two passes into
+# an AVI file of MPEG-4 Part 2 video at 946 kbit/s and MP3 audio at 128
+# kbit/s.
+set -euo pipefail
+
+out=/out/film.avi
+if [ -e "$out" ]; then
+    printf '%s exists already: remove it or choose another name\n' "$out" >&2
+    exit 1
+fi
+
+# The first pass's statistics go to a folder of their own.
+log=$(mktemp -d)
+trap 'rm -rf -- "$log"' EXIT
+
+# The source's files play one after the other.
+video() {
+    cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB
+}
+
+video | ffmpeg -nostdin -hide_banner -i pipe:0 \
+    -map 0:v:0 -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
+    -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic -b:v 946k \
+    -pass 1 -passlogfile "$log/pass" -an -f avi -y /dev/null
+video | ffmpeg -nostdin -hide_banner -i pipe:0 \
+    -map 0:v:0 -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
+    -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic -b:v 946k \
+    -pass 2 -passlogfile "$log/pass" \
+    -map '0:a:0?' -c:a libmp3lame -b:a 128k -ac 2 \
+    -f avi -n "$out"
+)");
+}
+
+TEST(FfmpegCommand, ReadsOneFileDirectlyTakesAWavAndPicksAProgram) {
+    EncodeJob Job = FileJob(QStringLiteral("-it's.vob"));
+    Job.Wav = QStringLiteral("/audio/film.wav");
+    Job.Crop = {};
+    QString Text = FfmpegCommandText(Job, QStringLiteral("-x.sh"));
+    EXPECT_TRUE(Text.contains("\nout=./-x.avi\n")) << Text.toStdString();
+    EXPECT_TRUE(
+        Text.contains("\nffmpeg -nostdin -hide_banner -i './-it'\\''s.vob' \\\n"
+                      "    -map 0:v:0 -vf scale=640:352:flags=lanczos:param0=4,setsar=1 \\\n"
+                      "    -r 30000/1001 "))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains("\nffmpeg -nostdin -hide_banner -i './-it'\\''s.vob' -i "
+                              "/audio/film.wav \\\n"))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains("    -map 1:a:0 -c:a libmp3lame -b:a 128k -ac 2 \\\n"))
+        << Text.toStdString();
+    EXPECT_FALSE(Text.contains("video()")) << Text.toStdString();
+
+    // Program 3 of a broadcast stream; without an audio bitrate the video alone.
+    Job = FileJob(QStringLiteral("/rec/news.ts"));
+    Job.Source.Kind = SourceKind::TransportStream;
+    Job.Source.Title = 3;
+    Job.Bitrate.AudioKbps = 0;
+    Job.Size.Resize = Resizer::Bilinear;
+    Text = FfmpegCommandText(Job, QStringLiteral("/out/news.sh"));
+    EXPECT_EQ(
+        Text.count("-map 0:p:3:v:0 -vf crop=704:568:8:2,scale=640:352:flags=bilinear,setsar=1"), 2)
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains("    -pass 2 -passlogfile \"$log/pass\" \\\n    -an \\\n"))
+        << Text.toStdString();
+}
+
+TEST(HandBrakeCommand, JoinsAProjectsFilesBesideTheOutputAndSetsCropSizeAndRate) {
+    EXPECT_EQ(HandBrakeCommandText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/bash
+# Written by Kadrel: encodes the video with HandBrake's command-line program
+# in two passes into a Matroska file of H.264 video at 946 kbit/s and MP3
+# audio at 128 kbit/s.
+# HandBrake chooses its own resampler.
+set -euo pipefail
+
+out=/out/film.mkv
+if [ -e "$out" ]; then
+    printf '%s exists already: remove it or choose another name\n' "$out" >&2
+    exit 1
+fi
+
+# HandBrake reads one file: the source's files are joined beside the output first.
+joined=$(mktemp -- "$out.XXXXXX")
+trap 'rm -f -- "$joined"' EXIT
+video() {
+    cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB
+}
+video >"$joined"
+
+HandBrakeCLI -i "$joined" -o "$out" \
+    -f av_mkv -e x264 -b 946 -2 -T \
+    --crop 2:6:8:8 --custom-anamorphic --pixel-aspect 1:1 --no-keep-display-aspect --modulus 2 \
+    -w 640 -l 352 -r 25 --cfr \
+    -E mp3 -B 128 -6 stereo
+)");
+}
+
+TEST(HandBrakeCommand, ReadsADiscTitleOrOneFileAndLeavesOutTheSoundWithoutABitrate) {
+    EncodeJob Job = FileJob(QStringLiteral("/dvd/-disc.iso"));
+    Job.Source.Kind = SourceKind::DvdTitle;
+    Job.Source.Files.clear();
+    Job.Source.Title = 4;
+    Job.Bitrate.AudioKbps = 0;
+    QString Text = HandBrakeCommandText(Job, QStringLiteral("/out/disc.sh"));
+    EXPECT_TRUE(Text.contains("\nHandBrakeCLI -i /dvd/-disc.iso -t 4 -o \"$out\" \\\n"))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains("    -w 640 -l 352 -r 29.97 --cfr \\\n    -a none\n"))
+        << Text.toStdString();
+    EXPECT_FALSE(Text.contains("joined")) << Text.toStdString();
+
+    Job = FileJob(QStringLiteral("-film.vob"));
+    Job.Source.FrameRate = Fraction();
+    Text = HandBrakeCommandText(Job, QStringLiteral("film.sh"));
+    EXPECT_TRUE(Text.contains("\nout=./film.mkv\n")) << Text.toStdString();
+    EXPECT_TRUE(Text.contains("\nHandBrakeCLI -i ./-film.vob -o \"$out\" \\\n"))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains("    -w 640 -l 352 --cfr \\\n")) << Text.toStdString();
+}
+
+TEST(HandBrakeRate, WritesTheNtscRatesByHandBrakesOwnNames) {
+    const struct {
+        Fraction Rate;
+        const char* Text;
+    } Cases[] = {{{24000, 1001}, "23.976"}, {{30000, 1001}, "29.97"}, {{60000, 1001}, "59.94"},
+                 {{25, 1}, "25"},           {{24, 1}, "24"},          {{50, 1}, "50"},
+                 {{15000, 1001}, "14.985"}, {{12500, 1000}, "12.5"}};
+    for (const auto& Case : Cases)
+        EXPECT_EQ(HandBrakeRate(Case.Rate), Case.Text) << Case.Text;
+}
+
+TEST(Writers, TakeTheSameCropAndResamplerAsTheAviSynthLine) {
+    const struct {
+        Resizer Resize;
+        const char *Vpy, *Ffmpeg;
+    } Cases[] = {
+        {Resizer::Bilinear, "core.resize.Bilinear(", "flags=bilinear,"},
+        {Resizer::Bicubic, "filter_param_a=1 / 3, filter_param_b=1 / 3)",
+         "flags=bicubic:param0=1/3:param1=1/3,"},
+        {Resizer::Lanczos, "core.resize.Lanczos(", "flags=lanczos:param0=4,"},
+    };
+    for (const auto& Case : Cases) {
+        EncodeJob Job = ProjectJob(Case.Resize);
+        Job.Crop = {1, 3, 5, 7}; // raised to 2, 4, 6, 8 as in the AviSynth line
+        EXPECT_TRUE(VpyScriptText(Job).contains(Case.Vpy));
+        EXPECT_TRUE(
+            VpyScriptText(Job).contains("src_left=2, src_top=6, src_width=714, src_height=562"));
+        const QString Ffmpeg = FfmpegCommandText(Job, QStringLiteral("/o/f.sh"));
+        EXPECT_TRUE(
+            Ffmpeg.contains(QStringLiteral("crop=714:562:2:6,scale=640:352:") + Case.Ffmpeg))
+            << Ffmpeg.toStdString();
+        EXPECT_TRUE(
+            HandBrakeCommandText(Job, QStringLiteral("/o/f.sh")).contains("--crop 6:8:2:4 "));
+    }
+}
+
+TEST(Writers, RefuseAJobTheyCannotWrite) {
+    using Change = std::function<void(EncodeJob&)>;
+    const struct {
+        const char* What;
+        Change Make;
+        bool Vpy, Ffmpeg, HandBrake; // refused by each
+    } Cases[] = {
+        {"no frame size", [](EncodeJob& J) { J.Size.Width = 0; }, true, true, true},
+        {"no video bitrate", [](EncodeJob& J) { J.Bitrate.VideoKbps = 0; }, false, true, true},
+        {"an odd width", [](EncodeJob& J) { J.Size.Width = 641; }, false, false, true},
+        {"an odd height", [](EncodeJob& J) { J.Size.Height = 353; }, false, false, true},
+        {"a picture", [](EncodeJob& J) { J.Source.Kind = SourceKind::Picture; }, true, true, true},
+        {"a project without files", [](EncodeJob& J) { J.Source.Files.clear(); }, false, true,
+         true},
+        {"a WAV track", [](EncodeJob& J) { J.Wav = QStringLiteral("/a.wav"); }, true, false, true},
+        {"a WAV track without audio bitrate",
+         [](EncodeJob& J) {
+             J.Wav = QStringLiteral("/a.wav");
+             J.Bitrate.AudioKbps = 0;
+         },
+         true, true, true},
+        {"a crop that leaves nothing",
+         [](EncodeJob& J) {
+             J.Crop = {360, 360, 0, 0};
+         },
+         true, true, true},
+        {"a NUL in a name",
+         [](EncodeJob& J) { J.Source.Files[1] = QStringLiteral("a") + QChar(0); }, false, true,
+         true},
+        {"a NUL in the project's name",
+         [](EncodeJob& J) { J.Source.Path = QStringLiteral("a") + QChar(0); }, true, false, false},
+    };
+    for (const auto& Case : Cases) {
+        EncodeJob Job = ProjectJob();
+        Case.Make(Job);
+        const auto Refused = [&](const std::function<QString()>& Write) {
+            try {
+                Write();
+                return false;
+            } catch (const KadrelError& Error) {
+                EXPECT_FALSE(Error.message().isEmpty());
+                return true;
+            }
+        };
+        EXPECT_EQ(Refused([&] { return VpyScriptText(Job); }), Case.Vpy) << Case.What;
+        EXPECT_EQ(Refused([&] { return FfmpegCommandText(Job, QStringLiteral("/o/f.sh")); }),
+                  Case.Ffmpeg)
+            << Case.What;
+        EXPECT_EQ(Refused([&] { return HandBrakeCommandText(Job, QStringLiteral("/o/f.sh")); }),
+                  Case.HandBrake)
+            << Case.What;
+    }
+}
+
+TEST(Writers, WriteShellScriptsBashReadsWithEveryHostileName) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    for (const QString& Name : HostileNames()) {
+        EncodeJob Job = ProjectJob();
+        Job.Source.Files = {Name, QStringLiteral("/v/") + Name};
+        Job.Wav = Name + QStringLiteral(".wav");
+        const QString Ffmpeg = Write(Dir.path(), QStringLiteral("ffmpeg.sh"),
+                                     FfmpegCommandText(Job, Name + QStringLiteral(".sh")));
+        Job.Wav.clear();
+        const QString HandBrake = Write(Dir.path(), QStringLiteral("handbrake.sh"),
+                                        HandBrakeCommandText(Job, Name + QStringLiteral(".sh")));
+        for (const QString& Script : {Ffmpeg, HandBrake}) {
+            const ProgramRun Run =
+                RunProgram(QStringLiteral("bash"), {QStringLiteral("-n"), Script});
+            EXPECT_TRUE(Run.Ok()) << Name.toStdString() << ": " << Run.Err.toStdString();
+        }
+    }
+}
+
+} // namespace
