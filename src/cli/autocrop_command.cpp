@@ -5,6 +5,8 @@
 #include "core/crop_margins.h"
 #include "core/errors.h"
 #include "crop/autocrop.h"
+#include "crop/film_autocrop.h"
+#include "source/mpeg2_decoder.h"
 
 #include <QJsonArray>
 
@@ -29,10 +31,22 @@ Proposal OneFrame(const SourceInfo& Source, int Number) {
     return Result;
 }
 
-// Autocrop over the whole film, on all four sides.
-Proposal WholeFilm(const SourceInfo& /*Source*/, int /*Count*/) {
-    throw KadrelError(QStringLiteral(
-        "Autocrop over the whole film is not built yet: choose a frame with --frame"));
+// Autocrop over the whole film, on all four sides: Count frames, or the
+// unit's own choice when 0.
+Proposal WholeFilm(const SourceInfo& Source, int Count) {
+    TMPEG2Decoder Decoder;
+    Decoder.Open(Source);
+    FilmCropOptions Options;
+    if (Count > 0)
+        Options.Frames = Count;
+    const std::optional<FilmCrop> Found =
+        FilmAutoCrop(DecoderFrameCount(Decoder), DecoderFrameReader(Decoder), Options);
+    Proposal Result;
+    Result.Margins = Found->Margins;
+    for (const FilmCropFrame& Frame : Found->Frames)
+        if (Frame.Use == FilmFrameUse::Used)
+            Result.Frames << Frame.Number;
+    return Result;
 }
 
 void Print(const Proposal& Result, const SourceInfo& Source, bool Json) {

@@ -6,6 +6,8 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "output/avs_script.h"
+#include "output/script_files.h"
+#include "output/script_format.h"
 #include "source/input_kind.h"
 #include "source/video_duration.h"
 
@@ -17,48 +19,14 @@
 
 namespace {
 
-// The writer of each format the command line names.
-struct ScriptWriter {
-    const char* Key;       // as --format names it
-    const char* Extension; // of the script's file, without the dot
-    QString (*Text)(const EncodeJob& Job, const QString& ScriptName);
-};
-
-// A file as a script at ScriptName names it: by its bare name when it lies
-// in the script's folder (a bare ScriptName lies in the source's), else by
-// its full path.
-QString NameFromScript(const QString& File, const QString& ScriptName, const SourceInfo& Source) {
-    const QFileInfo Script(ScriptName);
-    const QString Folder =
-        Script.isAbsolute() ? Script.absolutePath() : QFileInfo(Source.Path).absolutePath();
-    const QFileInfo Named(File);
-    return Named.absolutePath() == Folder ? Named.fileName() : Named.absoluteFilePath();
-}
-
-QString AviSynthText(const EncodeJob& Job, const QString& ScriptName) {
-    if (Job.Source.Kind != SourceKind::Project)
-        throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));
-    ScriptContent Content;
-    Content.Source = SourceReference(Job.Source.Path, ScriptName);
-    if (!Job.Wav.isEmpty())
-        Content.Audio = NameFromScript(Job.Wav, ScriptName, Job.Source);
-    Content.Margins = Job.Crop;
-    Content.SourceWidth = Job.Source.Width;
-    Content.SourceHeight = Job.Source.Height;
-    Content.ResX = QString::number(Job.Size.Width);
-    Content.ResY = QString::number(Job.Size.Height);
-    Content.Resize = Job.Size.Resize;
-    return ScriptText(Content);
-}
-
-constexpr ScriptWriter Writers[] = {{"avs", "avs", AviSynthText}};
-
-const ScriptWriter& WriterOf(const QString& Key) {
+// The format --format names, one of the script window's.
+ScriptFormat FormatOf(const QString& Key) {
     QStringList Keys;
-    for (const ScriptWriter& Writer : Writers)
-        Keys << QLatin1String(Writer.Key);
-    const QString Chosen = ParseChoice(Key, QStringLiteral("--format"), Keys);
-    return Writers[Keys.indexOf(Chosen)];
+    for (const ScriptFormatInfo& Info : ScriptFormats())
+        Keys << Info.Key;
+    ScriptFormat Format = ScriptFormat::AviSynth;
+    FormatOfKey(ParseChoice(Key, QStringLiteral("--format"), Keys), Format);
+    return Format;
 }
 
 CropMargins ParseCrop(const QString& Text) {
@@ -106,9 +74,9 @@ std::int64_t BitrateForSize(const SourceInfo& Source, const QString& TargetMB, i
 // into the source's own folder (so it names the source by its bare name too,
 // as the script window does there), else by its full path. A script for
 // standard output is taken to lie in the current folder.
-QString ScriptNameFor(const QString& Output, const SourceInfo& Source, const char* Extension) {
+QString ScriptNameFor(const QString& Output, const SourceInfo& Source, const QString& Extension) {
     const QFileInfo Script(Output.isEmpty() ? QFileInfo(Source.Path).completeBaseName() +
-                                                  QLatin1Char('.') + QLatin1String(Extension)
+                                                  QLatin1Char('.') + Extension
                                             : Output);
     if (!Output.isEmpty() && Script.absolutePath() == QFileInfo(Source.Path).absolutePath())
         return Script.fileName();
@@ -118,7 +86,7 @@ QString ScriptNameFor(const QString& Output, const SourceInfo& Source, const cha
 } // namespace
 
 void RunScript(const CommandArguments& Args) {
-    const ScriptWriter& Writer = WriterOf(Args.required(QStringLiteral("format")));
+    const ScriptFormatInfo& Format = FormatInfo(FormatOf(Args.required(QStringLiteral("format"))));
     Args.exclusive(QStringLiteral("bitrate"), QStringLiteral("size"));
     EncodeJob Job;
     if (Args.isSet(QStringLiteral("crop")))
@@ -141,15 +109,23 @@ void RunScript(const CommandArguments& Args) {
     Job.Source = OpenSourceArgument(Args);
     if (Args.isSet(QStringLiteral("wav"))) {
         Job.Wav = QFileInfo(Args.value(QStringLiteral("wav"))).absoluteFilePath();
-        RequireRegularFile(Job.Wav);
+        RequireExistingFile(Job.Wav);
+        // The AviSynth script names a WAV of the project's folder by its bare
+        // name, as the script window's list does.
+        if (Format.Format == ScriptFormat::AviSynth &&
+            QFileInfo(Job.Wav).absolutePath() == QFileInfo(Job.Source.Path).absolutePath())
+            Job.Wav = QFileInfo(Job.Wav).fileName();
     }
     if (Args.isSet(QStringLiteral("size")))
         Job.Bitrate.VideoKbps =
             BitrateForSize(Job.Source, Args.value(QStringLiteral("size")), Job.Bitrate.AudioKbps);
 
-    const QString Text = Writer.Text(Job, ScriptNameFor(Output, Job.Source, Writer.Extension));
+    if (!FormatFits(Format.Format, Job.Source.Kind))
+        throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));
+    const QString Text =
+        ScriptText(Format.Format, Job, ScriptNameFor(Output, Job.Source, Format.Extension));
     if (Output.isEmpty())
         PrintOut(Text);
     else
-        WriteScript(Output, Text);
+        WriteScript(Output, Text, Format.Executable);
 }

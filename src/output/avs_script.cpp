@@ -33,6 +33,14 @@ QString SourceReference(const QString& ProjectPath, const QString& ScriptName) {
                                       : ProjectPath.mid(ProjectPath.lastIndexOf(Slash) + 1);
 }
 
+QString WavReference(const QString& Wav, const QString& ProjectPath, const QString& ScriptName) {
+    // A bare name is a file of the project's folder, where AviSynth finds it
+    // only when the script lies there too.
+    if (!ScriptName.contains(Slash) || Wav.contains(Slash))
+        return Wav;
+    return ProjectPath.left(ProjectPath.lastIndexOf(Slash) + 1) + Wav;
+}
+
 QString AvsScriptText(const EncodeJob& Job, const QString& ScriptName) {
     if (Job.Source.Kind != SourceKind::Project)
         throw KadrelError(
@@ -44,7 +52,8 @@ QString AvsScriptText(const EncodeJob& Job, const QString& ScriptName) {
         Lines << QStringLiteral("MPEG2Source(%1)").arg(Source);
     } else {
         Lines << QStringLiteral("video = MPEG2Source(%1)").arg(Source)
-              << QStringLiteral("audio = WAVSource(%1)").arg(AvsString(Job.Wav))
+              << QStringLiteral("audio = WAVSource(%1)")
+                     .arg(AvsString(WavReference(Job.Wav, Job.Source.Path, ScriptName)))
               << QStringLiteral("AudioDub(video, audio)");
     }
     Lines << ResizeLine(Job);

@@ -19,6 +19,11 @@ QString ScriptFileName(const QString& AvsName);
 // folder of its own, else the bare file name (the script lies beside it).
 QString SourceReference(const QString& ProjectPath, const QString& ScriptName);
 
+// How the script names its WAV track: a bare name (a file of the project's
+// folder) gets the project's folder in front when the script goes to a
+// folder of its own, so AviSynth finds it from there; a path stays as it is.
+QString WavReference(const QString& Wav, const QString& ProjectPath, const QString& ScriptName);
+
 // The script's text for Job, which lies at ScriptName, every line ended by
 // CR LF: the project Job.Source.Path, Job.Wav dubbed where it is not empty,
 // and the crop and resize of Job. Raises KadrelError for a source that is no

@@ -83,6 +83,12 @@ void RequireRegularFile(const QString& Path) {
             QStringLiteral("\"%1\" is not a regular file (a pipe, device or socket)").arg(Path));
 }
 
+void RequireExistingFile(const QString& Path) {
+    if (!QFileInfo::exists(Path))
+        throw EInOutError(QStringLiteral("File \"%1\" does not exist").arg(Path));
+    RequireRegularFile(Path);
+}
+
 SourceKind DetectSourceKind(const QString& Path) {
     const QFileInfo Info(Path);
     if (Info.isDir()) {
@@ -90,7 +96,7 @@ SourceKind DetectSourceKind(const QString& Path) {
             return SourceKind::DvdTitle;
         throw KadrelError(QStringLiteral("The folder \"%1\" holds no DVD (no VIDEO_TS)").arg(Path));
     }
-    RequireRegularFile(Path);
+    RequireExistingFile(Path);
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
         throw EInOutError(

@@ -20,6 +20,10 @@ SourceKind DetectSourceKind(const QString& Path);
 // these: None for it).
 SourceKind KindOfContent(const QByteArray& Head);
 
+// Refuses with EInOutError a path that does not exist ("File "..." does not
+// exist"), then as RequireRegularFile does.
+void RequireExistingFile(const QString& Path);
+
 // Refuses with EInOutError what exists but cannot be read as a file: a
 // folder, a FIFO, a device or a socket (opening a FIFO blocks until a
 // writer comes). A missing path passes: opening it then says so.

@@ -85,12 +85,32 @@ TEST(ScriptText, WritesNamesWithDoubleQuotesTripleQuoted) {
     C.Source.Path = QStringLiteral("/v/\"cut\" one.d2v");
     EXPECT_EQ(AvsScriptText(C, QStringLiteral("/out/cut.avs")),
               QStringLiteral("video = MPEG2Source(\"\"\"/v/\"cut\" one.d2v\"\"\")\r\n"
-                             "audio = WAVSource(\"\"\"take \"2\".wav\"\"\")\r\n"
+                             "audio = WAVSource(\"\"\"/v/take \"2\".wav\"\"\")\r\n"
                              "AudioDub(video, audio)\r\n"
                              "BilinearResize(640, 352)\r\n"));
     // A quote at the start is fine: the text ends only at the next three.
     EXPECT_EQ(AvsString(QStringLiteral("\"a")), QStringLiteral("\"\"\"\"a\"\"\""));
     EXPECT_EQ(AvsString(QStringLiteral("a'b")), QStringLiteral("\"a'b\""));
+}
+
+// A script saved outside the project's folder names the WAV so AviSynth
+// finds it from there: a bare name gets the project's folder.
+TEST(ScriptText, AScriptElsewhereNamesTheWavByItsFullPath) {
+    EncodeJob C = Job("film.wav", Resizer::Bilinear, {});
+    C.Source.Path = QStringLiteral("/home/me/dvd/film.d2v");
+    struct Case {
+        const char* Script;
+        const char* Wav;
+        const char* Named;
+    };
+    for (const Case& K : {Case{"film.avs", "film.wav", "film.wav"},
+                          Case{"/home/me/dvd/sub/film.avs", "film.wav", "/home/me/dvd/film.wav"},
+                          Case{"/home/me/dvd/sub/film.avs", "/a/b.wav", "/a/b.wav"}}) {
+        C.Wav = QLatin1String(K.Wav);
+        EXPECT_TRUE(AvsScriptText(C, QLatin1String(K.Script))
+                        .contains(QStringLiteral("WAVSource(\"%1\")").arg(QLatin1String(K.Named))))
+            << K.Script << " " << K.Wav;
+    }
 }
 
 TEST(ScriptText, RefusesNamesNoStringCanCarry) {

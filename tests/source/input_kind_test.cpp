@@ -90,7 +90,7 @@ TEST_F(InputKind, RefusesWhatItCannotReadWithTheReason) {
     };
     for (const Case& C :
          {Case{Fifo, "not a regular file"},
-          Case{Folder.filePath(QStringLiteral("missing.vob")), "No such file"},
+          Case{Folder.filePath(QStringLiteral("missing.vob")), "does not exist"},
           Case{Folder.path(), "holds no DVD"},
           Case{Put(QStringLiteral("notes.vob"), "just some text"), "no file Kadrel can open"},
           Case{Put(QStringLiteral("empty.vob"), QByteArray()), "no file Kadrel can open"}}) {

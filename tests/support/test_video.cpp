@@ -95,7 +95,7 @@ void EditHeaders(const TTestVideoSpec& Spec, uint8_t* Data, int Size, int64_t Di
     }
 }
 
-// The programs a stream carries: as the spec lists them, else one.
+// The programs a stream carries: as Spec lists them, else one.
 QList<TTestProgram> ProgramsOf(const TTestVideoSpec& Spec) {
     return Spec.Programs.isEmpty() ? QList<TTestProgram>{TTestProgram()} : Spec.Programs;
 }
@@ -307,7 +307,7 @@ private:
 
     TTestVideoSpec Spec;
     TOutput Output;
-    QFile Bare;                  // the elementary stream
+    QFile Bare; // the elementary stream
     std::vector<TTrack> Videos;
     std::vector<TPacket> Copies; // the pictures written, to write again for Repeats
     TCodec Audio;

@@ -22,7 +22,7 @@ enum class TTestGop { Closed, Open };
 enum class TTestContainer { Program, Elementary, Transport };
 enum class TTestCodec { Mpeg2, H264 };
 
-// A program of a transport stream: a video of the spec's size and rate, with codes of its own.
+// A program of a transport stream: a video of the size and rate Spec gives, with codes of its own.
 struct TTestProgram {
     int Number = 1;       // its program number (service id)
     QString Service = {}; // its service name; empty: the muxer's own
