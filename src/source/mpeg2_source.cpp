@@ -163,6 +163,13 @@ public:
 
     int64_t Tell() const override { return avio_tell(Io); }
 
+    void NarrowSearch(int64_t Pts, int64_t& Low, int64_t& High) override {
+        if (!Stamps)
+            return;
+        Clock.Bounds(Pts, Low, High);
+        ChargeStamps();
+    }
+
 private:
     // Opens the bytes in libavformat and looks at their start for the streams.
     Container OpenFormat(std::unique_ptr<ByteInput> From, const QString& FileName) {
@@ -321,6 +328,8 @@ bool StartsWithSequenceHeader(const QString& FileName) {
 bool Mpeg2Source::KeyPictureAt(int64_t, int64_t, int64_t&, int64_t&) const {
     return false;
 }
+
+void Mpeg2Source::NarrowSearch(int64_t, int64_t&, int64_t&) {}
 
 int64_t Mpeg2Source::Granted(int64_t Wanted) const {
     if (Blocked)

@@ -58,6 +58,10 @@ public:
     // of the last I-picture before byte Below that is shown at or before the time stamp Pts.
     // False: the caller searches.
     virtual bool KeyPictureAt(int64_t Pts, int64_t Below, int64_t& Position, int64_t& KeyPts) const;
+    // Where the source knows roughly where the times lie (a broadcast recording's clock):
+    // narrows [Low, High) to bytes that hold the last I-picture shown at or before the time
+    // stamp Pts. Leaves them as they are where it does not know.
+    virtual void NarrowSearch(int64_t Pts, int64_t& Low, int64_t& High);
 
 protected:
     // How many of Wanted bytes the allowance lets be read, and the count of those read.

@@ -14,11 +14,6 @@ extern "C" {
 
 namespace {
 
-// The time-stamp search stops halving below this span and decodes forward from there.
-constexpr int64_t MinSearchSpan = 64 * 1024;
-// A probe of the search reads at least this much, and twice the longest GOP seen, for an
-// I-picture before it gives up on that part of the file.
-constexpr int64_t MinProbeBytes = 256 * 1024;
 // Tries of the time-stamp search (each one starts before the last) before it falls back to
 // decoding from the start of the stream. Only damaged streams need more than one.
 constexpr int MaxSearchTries = 8;
@@ -42,11 +37,6 @@ void QuietFFmpeg() {
 }
 
 } // namespace
-
-struct Mpeg2Stream::KeyPicture {
-    int64_t SearchFrom = 0; // the byte position whose search found it
-    int64_t Pts = 0;
-};
 
 Mpeg2Stream::Mpeg2Stream() {
     QuietFFmpeg();
@@ -239,10 +229,6 @@ int64_t Mpeg2Stream::ForwardLimit() const {
     return std::max<int64_t>(2 * GopFrames, StreamInfo.RateNum / StreamInfo.RateDen);
 }
 
-int64_t Mpeg2Stream::ProbeBytes() const {
-    return std::clamp<int64_t>(2 * GopBytes, MinProbeBytes, MaxGapBytes);
-}
-
 bool Mpeg2Stream::CanDecodeTo(int64_t Target) const {
     // Decoding forward reaches the target when the held picture is not past it (its picture
     // is the held one or a later one), and pays while it is near.
@@ -328,69 +314,4 @@ bool Mpeg2Stream::Reposition(int64_t Target) {
             return true;
         Below = Key.SearchFrom;
     }
-}
-
-bool Mpeg2Stream::FindKeyFor(int64_t Target, int64_t Below, KeyPicture& Key) {
-    int64_t Position = 0;
-    if (!Source->Indexed())
-        return SearchKeyPicture(Target, Below, Key); // leaves the I-picture's packet in hand
-    if (!Source->KeyPictureAt(TimeOfField(2 * Target), Below, Position, Key.Pts) ||
-        !SeekSource(Position))
-        return false;
-    Key.SearchFrom = Position;
-    return true;
-}
-
-bool Mpeg2Stream::FindKeyPicture(int64_t From, KeyPicture& Key) {
-    // The next I-picture with a time stamp after From, within a bounded read: audio or
-    // garbage where the video has ended fails the probe after ProbeBytes. Should the bound
-    // have stopped the reader's look ahead, the same I-picture is read again with room to
-    // spare, so that decoding can go on from there.
-    if (!ReadKeyPicture(From, ProbeBytes(), AV_NOPTS_VALUE, Key))
-        return false;
-    if (Source->Starved() && !ReadKeyPicture(From, ProbeBytes() + MaxGapBytes, Key.Pts, Key))
-        return false;
-    FF->PacketHeld = true; // the I-picture's packet goes to the decoder first
-    return true;
-}
-
-bool Mpeg2Stream::ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, KeyPicture& Key) {
-    if (!SeekSource(From))
-        return false;
-    Source->Allow(Bound);
-    while (ReadVideoPacket()) {
-        const AVPacket* P = FF->Packet;
-        if (P->pts != AV_NOPTS_VALUE && PictureCodingType(P->data, P->size) == 1 &&
-            (Pts == AV_NOPTS_VALUE || P->pts == Pts)) {
-            Key = {From, P->pts};
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Mpeg2Stream::SearchKeyPicture(int64_t Target, int64_t Below, KeyPicture& Key) {
-    // Halve the byte range [Low, Below) on the time stamps of I-pictures: the search from a
-    // byte position finds the next I-picture, and a stream's pictures come in time order.
-    // Stop as soon as one lies at most a GOP before the target: a probe costs a seek and the
-    // parsing of a GOP, far less than decoding one.
-    int64_t Low = 0;
-    bool HaveBest = false;
-    int64_t BestFrom = 0;
-    KeyPicture Probe;
-    while (Below - Low > MinSearchSpan) {
-        const int64_t Middle = Low + (Below - Low) / 2;
-        if (!FindKeyPicture(Middle, Probe) || FrameOfTime(Probe.Pts) > Target) {
-            Below = Middle;
-            continue;
-        }
-        Low = BestFrom = Middle;
-        HaveBest = true;
-        if (Target - FrameOfTime(Probe.Pts) <= GopFrames) {
-            Key = Probe;
-            return true;
-        }
-    }
-    // The last I-picture found before the target; its packet is read again.
-    return HaveBest && FindKeyPicture(BestFrom, Key);
 }

@@ -103,6 +103,7 @@ private:
     bool Reposition(int64_t Target);
     bool FindKeyFor(int64_t Target, int64_t Below, KeyPicture& Key);
     bool SearchKeyPicture(int64_t Target, int64_t Below, KeyPicture& Key);
+    bool HalveForKeyPicture(int64_t Target, int64_t Low, int64_t Below, KeyPicture& Key);
     bool FindKeyPicture(int64_t From, KeyPicture& Key);
     bool ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, KeyPicture& Key);
     bool FindStamp(int64_t From, int64_t& Pts);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Inside Mpeg2Stream: the FFmpeg contexts it owns and the bounds of its reading, shared by
-// its two source files (finding frames, decoding them).
+// its source files (finding frames, searching for I-pictures, decoding them).
 
 #include "source/mpeg2_stream.h"
 
@@ -12,6 +12,15 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
 }
+
+// The time-stamp search stops halving below this span and decodes forward from there.
+constexpr int64_t MinSearchSpan = 64 * 1024;
+
+// An I-picture found to start decoding from.
+struct Mpeg2Stream::KeyPicture {
+    int64_t SearchFrom = 0; // the byte position whose search found it
+    int64_t Pts = 0;
+};
 
 // The first frame whose time (2 fields a frame) is at or after the field: the frame at which
 // a picture shown from that field is first due.

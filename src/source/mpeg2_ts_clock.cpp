@@ -9,7 +9,7 @@ namespace {
 constexpr int TsPacket = 188;
 constexpr uint8_t SyncByte = 0x47;
 // Bytes read from the file at a time.
-constexpr int64_t ChunkBytes = 64 * 1024;
+constexpr int64_t ChunkBytes = 16 * 1024;
 // A sync byte is trusted where the next two packets start with one too; the packet size is
 // settled by eight in a row.
 constexpr int SyncChecks = 3;
@@ -208,6 +208,21 @@ void TsClock::FindSplice(Sample Before, Sample After) {
     After.Time = Before.Time + FrameTicks;
     Samples.push_back(After);
     ++SpliceCount;
+}
+
+void TsClock::Bounds(int64_t Time, int64_t& Low, int64_t& High) {
+    while (!Complete && Samples.back().Time <= Time)
+        Step();
+    // Stamps are decode times where there are any: a picture shown by Time was decoded
+    // before the first stamp after it, and an I-picture is shown within a GOP of its place.
+    for (const Sample& S : Samples) {
+        if (S.Time <= Time - MaxStampGap && S.Position > Low)
+            Low = S.Position;
+        if (S.Time > Time) {
+            High = std::min(High, S.Position);
+            break;
+        }
+    }
 }
 
 int64_t TsClock::TimeOf(int64_t Position, int64_t Stamp) const {

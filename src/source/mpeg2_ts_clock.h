@@ -9,9 +9,9 @@
 // time goes on one frame after the last picture before the join.
 //
 // Which stamps follow a splice is learnt from samples of the file: a walk takes a stamp every
-// few seconds of video (SampleSpacing, in bytes from the rate seen so far), and where two
-// neighbours disagree it halves the stretch between them down to the two pictures on either
-// side of the join. The samples depend on the file alone, never on the order of the reads
+// four seconds of video (counted in bytes at the rate seen so far), and where two neighbours
+// disagree it halves the stretch between them down to the two pictures on either side of the
+// join. The samples depend on the file alone, never on the order of the reads
 // that asked for them, so stepping through the video and going to a frame far away find the
 // same times. The walk goes only as far as it is asked to. A jump back by less than the
 // spacing between two samples can pass unseen; the decoder then treats it like damaged
@@ -71,6 +71,10 @@ public:
     void Start(TsStampReader* Reader, int64_t FrameTicks);
     // Walks the file up to byte Position, so the times of stamps before it are final.
     void Reach(int64_t Position);
+    // Narrows [Low, High) to the bytes that hold the last I-picture shown at or before the
+    // continuous time Time, as far as a GOP can reach: from a stamp 10 s (MaxStampGap)
+    // before it to the first one after it. Walks the file as far as that needs.
+    void Bounds(int64_t Time, int64_t& Low, int64_t& High);
     // The continuous time of Stamp, read in a packet at byte Position. Exact for positions
     // the walk has reached; beyond, the times the stamps give from the last sample on.
     int64_t TimeOf(int64_t Position, int64_t Stamp) const;

@@ -315,3 +315,36 @@ TEST_F(Mpeg2Transport, A1080LinePictureCodedAs1088ShowsItsDisplayHeight) {
     EXPECT_EQ(Decoder.FrameInfo.DisplayAspect, Fraction(16, 9));
     EXPECT_EQ(ExpectFrames(Path, Spec), Counting(1, 6));
 }
+
+// Far into a longer recording a go-to searches the stretch of the file its clock places the
+// frame in; where a GOP is longer than that stretch reaches back, or the clock jumped at a
+// splice, it still lands on the frame.
+TEST_F(Mpeg2Transport, AFarGoToLandsOnItsFrameThroughTheClocksStretch) {
+    struct Case {
+        const char* Name;
+        int GopSize;
+        bool Spliced;
+    };
+    for (const Case& C : {Case{"long.ts", 12, false}, Case{"long-gops.ts", 300, false},
+                          Case{"long-spliced.ts", 12, true}}) {
+        TTestVideoSpec Spec = SmallRecording(C.Spliced ? 500 : 1000);
+        Spec.GopSize = C.GopSize;
+        Spec.BitRateKbit = 3000;
+        Spec.FirstTimeStamp = 3 * 3600 * 90000LL;
+        const QString Path = Make(QLatin1String(C.Name), Spec);
+        if (C.Spliced) {
+            TTestVideoSpec Second = Spec;
+            Second.FirstTimeStamp = 3600 * 90000LL;
+            Second.Programs = {{.FirstCode = 501}};
+            AppendFile(Path, Make("second.ts", Second));
+        }
+        TMPEG2Decoder Decoder;
+        Decoder.Open(Path);
+        const uint32_t Base = Decoder.TimeStamp;
+        for (const int K : {1000, 777, 501, 499, 300, 610, 260, 2, 951}) {
+            EXPECT_EQ(CodeOf(Decoder, GoToFrame(Decoder, K), Spec), K) << C.Name;
+            EXPECT_EQ(FrameOfTimeStamp(Decoder, Base), static_cast<uint32_t>(K)) << C.Name;
+            EXPECT_EQ(CodeOf(Decoder, Decoder.GetFrame(), Spec), K < 1000 ? K + 1 : -1) << C.Name;
+        }
+    }
+}
