@@ -8,7 +8,6 @@
 #include "platform/desktop.h"
 #include "source/mpeg2_decoder.h"
 
-#include <QProgressDialog>
 
 #include <optional>
 
@@ -75,22 +74,13 @@ void TKadrel_Crop::iAutoCropClick() {
 // nothing. The proposal goes through the crop handler as typing would, and a message shows
 // what it is based on.
 void TKadrel_Crop::iAutoCropFilmClick() {
-    QProgressDialog Progress(QStringLiteral("Autocrop film: looking at frames of the video..."),
-                             QStringLiteral("Cancel"), 0, FilmCropOptions().Frames, this);
-    Progress.setObjectName(QStringLiteral("AutoCropFilmProgress"));
-    Progress.setWindowModality(Qt::WindowModal);
-    Progress.setMinimumDuration(500);
     std::optional<FilmCrop> Found;
     {
         const BusyCursor Busy;
         const KeepFramePosition Keep(*Decoder);
-        Found = FilmAutoCrop(DecoderFrameCount(*Decoder), DecoderFrameReader(*Decoder), {},
-                             [&Progress](int Done, int Total) {
-                                 if (Done == 0)
-                                     Progress.setMaximum(Total);
-                                 Progress.setValue(Done);
-                                 return !Progress.wasCanceled();
-                             });
+        Found = FilmAutoCrop(
+            DecoderFrameCount(*Decoder), DecoderFrameReader(*Decoder), {},
+            ProgressFor(this, QStringLiteral("Autocrop film: looking at frames of the video...")));
     }
     if (!Found)
         return;

@@ -184,7 +184,7 @@ std::optional<CropMargins> FrameBars(const QImage& Picture, bool* TextInBar) {
 }
 
 std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& Read,
-                                     const FilmCropOptions& Options, const FilmProgress& Progress) {
+                                     const FilmCropOptions& Options, const ProgressHook& Progress) {
     const std::vector<int64_t> Numbers = FilmSampleFrames(FrameCount, Options);
     const int Total = int(Numbers.size());
     if (Progress && !Progress(0, Total))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/crop_margins.h"
+#include "core/progress.h"
 
 #include <QImage>
 #include <QString>
@@ -46,8 +47,6 @@ struct FilmCrop {
 // Frame Number (1 for the first) of the source, top row first; a null picture where the source
 // has none.
 using FilmFrameReader = std::function<QImage(int64_t Number)>;
-// Told after each frame looked at (and with 0 before the first): false cancels.
-using FilmProgress = std::function<bool(int Done, int Total)>;
 
 // The numbers of the frames to look at in a film of FrameCount frames: Options.Frames of them
 // (fewer in a film that has fewer) spread evenly over all but its ends. Throws KadrelError for
@@ -60,10 +59,11 @@ std::vector<int64_t> FilmSampleFrames(int64_t FrameCount, const FilmCropOptions&
 std::optional<CropMargins> FrameBars(const QImage& Picture, bool* TextInBar = nullptr);
 
 // Looks at the frames FilmSampleFrames names, read through Read, and proposes the margins.
-// Nothing when Progress cancels. Throws KadrelError when no frame looked at shows a picture.
+// Progress is told after each frame looked at (and with 0 before the first); nothing comes
+// back when it cancels. Throws KadrelError when no frame looked at shows a picture.
 std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& Read,
                                      const FilmCropOptions& Options = {},
-                                     const FilmProgress& Progress = {});
+                                     const ProgressHook& Progress = {});
 
 // What the proposal is based on, for the user to judge: the margins, then one line per frame
 // looked at with its bars or why it was left out.

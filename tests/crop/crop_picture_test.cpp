@@ -159,6 +159,15 @@ TEST_F(PictureTest, AutocropFilmSetsFourMarginsAndKeepsTheFrameOnShow) {
     QTest::mouseClick(Form().bGoTo, Qt::LeftButton);
     const QString Title = Kadrel_Crop->windowTitle();
     Type(Form().eX2, QStringLiteral("340"));
+    // Cancelled in its progress dialog, it changes nothing.
+    Scripted.CancelAtStep = 5;
+    ChooseFile("iAutoCropFilm");
+    ASSERT_EQ(Scripted.Progresses.size(), 1u);
+    EXPECT_EQ(Scripted.Progresses[0].LastTotal, 20);
+    EXPECT_EQ(Margins(), (QStringList{"0", "340", "0", "0"}));
+    EXPECT_TRUE(Scripted.Messages.empty());
+    EXPECT_EQ(ReadFrameNumber(Kadrel_Crop->Picture(), Spec), 40);
+    Scripted.CancelAtStep = -1;
     Scripted.Beeps = 0;
     ChooseFile("iAutoCropFilm");
     EXPECT_EQ(Scripted.Errors, QStringList());
