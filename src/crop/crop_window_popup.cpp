@@ -8,7 +8,6 @@
 #include "platform/desktop.h"
 #include "source/mpeg2_decoder.h"
 
-
 #include <optional>
 
 // The file popup: Autocrop of the frame on show and of the whole film, and the two screenshot
