@@ -18,10 +18,10 @@
 // frames, its VOB file split in two parts) is authored once into the build tree by dvdauthor
 // from the test-video generator's streams and reused.
 
+#include "bench_data.h"
 #include "source/dvd_disc.h"
 #include "source/mpeg2_decoder.h"
 #include "source/source_probe.h"
-#include "bench_data.h"
 #include "test_dvd.h"
 
 #include <QDir>

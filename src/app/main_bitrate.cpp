@@ -8,7 +8,12 @@
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 
+#include <QComboBox>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 // The bitrate group: running time, audio, target size and frame rate to the
 // video bitrate and bits per pixel.
@@ -73,9 +78,18 @@ void TKadrel_Main::RecalcBitrate() {
 }
 
 // The rates with decimals ("23.976", "29.97", "59.94") need the wider box.
+// 69 pixels for a rate with decimals, 55 for a whole one, wider only where
+// the window's font would clip the text.
 void TKadrel_Main::FitFreqWidth() {
-    const bool Decimals = Form->cFreq->currentText().contains(QLatin1Char('.'));
-    Form->cFreq->resize(Decimals ? 69 : 55, Form->cFreq->height());
+    QComboBox* Box = Form->cFreq;
+    const QString Text = Box->currentText();
+    QStyleOptionComboBox Option;
+    Option.initFrom(Box);
+    Option.currentText = Text;
+    const QSize Content(Box->fontMetrics().horizontalAdvance(Text), Box->fontMetrics().height());
+    const int Needed =
+        Box->style()->sizeFromContents(QStyle::CT_ComboBox, &Option, Content, Box).width();
+    Box->resize(std::max(Text.contains(QLatin1Char('.')) ? 69 : 55, Needed), Box->height());
 }
 
 void TKadrel_Main::bAudioClick() {
@@ -137,6 +151,5 @@ void TKadrel_Main::iViConfClick() {
 }
 
 void TKadrel_Main::cFreqCloseUp() {
-    FitFreqWidth();
     RecalcBitrate();
 }

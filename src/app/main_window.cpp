@@ -116,6 +116,9 @@ void TKadrel_Main::ConnectHandlers() {
     ConnectHandler(Form->bHelp, &ImageButton::clicked, this, &TKadrel_Main::bHelpClick);
     new KeyPreview(this, [this](KeyStroke& Stroke) { return OnKey(Stroke); });
     ConnectHandler(Form->cFreq, &CloseUpComboBox::closedUp, this, &TKadrel_Main::cFreqCloseUp);
+    // The width follows the item however it changes: the list, the keys, a
+    // source's frame rate, the settings.
+    ConnectHandler(Form->cFreq, &QComboBox::currentIndexChanged, this, &TKadrel_Main::FitFreqWidth);
     ConnectHandler(Form->cMpX, &QComboBox::activated, this, &TKadrel_Main::cMpSelect);
     ConnectHandler(Form->cMpY, &QComboBox::activated, this, &TKadrel_Main::cMpSelect);
     ConnectHandler(Hints, &HintFilter::hintChanged, this, &TKadrel_Main::HintToCaption);
@@ -145,7 +148,6 @@ void TKadrel_Main::LoadSettings() {
         Form->eAudio->setText(QString::number(S.AudioBitrate));
     Form->eSize->setText(QString::number(S.Size));
     Form->cFreq->setCurrentIndex(S.Fps);
-    FitFreqWidth();
     if (S.ShowVideoSize) {
         MenuItem(MenuVideo, "iVideoSize")->setChecked(true);
         Form->eVideoLabel->setText(QStringLiteral("Video size, kB"));
@@ -207,7 +209,6 @@ void TKadrel_Main::SelectFrameRate(double Fps) {
     for (int I = 0; I < Form->cFreq->count(); ++I) {
         if (RoundToDecimals(TextToFloat(Form->cFreq->itemText(I)), 3) == Wanted) {
             Form->cFreq->setCurrentIndex(I);
-            FitFreqWidth();
             return;
         }
     }

@@ -125,8 +125,7 @@ void RunScript(const CommandArguments& Args) {
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));
-    const QString Text =
-        ScriptText(Format.Format, Job, ScriptNameFor(Output, Job.Source, Format));
+    const QString Text = ScriptText(Format.Format, Job, ScriptNameFor(Output, Job.Source, Format));
     if (Output.isEmpty())
         PrintOut(Text);
     else

@@ -41,13 +41,13 @@ enum SourceFilter {
 bool TKadrel_Crop::ExecuteOpenDialog() {
     FileDialogRequest Request;
     Request.Title = QStringLiteral("Open");
-    Request.Filters = {QStringLiteral("DGIndex project files (*.d2v)"),
-                       QStringLiteral("Video object files (*.vob)"),
-                       QStringLiteral(
-                           "MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)"),
-                       QStringLiteral("Screenshots (*.png *.bmp)"),
-                       QStringLiteral("All files (*)"),
-                       QStringLiteral("DVD folders and images (*.iso *.img *.ifo)")};
+    Request.Filters = {
+        QStringLiteral("DGIndex project files (*.d2v)"),
+        QStringLiteral("Video object files (*.vob)"),
+        QStringLiteral("MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)"),
+        QStringLiteral("Screenshots (*.png *.bmp)"),
+        QStringLiteral("All files (*)"),
+        QStringLiteral("DVD folders and images (*.iso *.img *.ifo)")};
     Request.FilterIndex = OpenFilterIndex;
     Request.FileName = OpenFileName;
     const FileDialogResult Result = desktop().openFileDialog(this, Request);
@@ -95,10 +95,10 @@ void TKadrel_Crop::OpenSelectedSource() {
                OpenFilterIndex == AllFilesFilter);
 }
 
-// Whatever happens below, a failed open leaves no project loaded; a
-// cancelled one leaves everything as it was.
-void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByContent,
-                              int Title) {
+// Whatever happens below, a failed open leaves no project loaded and the
+// Save button off; a cancelled one leaves everything as it was. Every video
+// with a resolution set can be written out.
+void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByContent, int Title) {
     const QString LoadedBefore = Main.LoadedProjectPath();
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);
@@ -106,9 +106,10 @@ void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByC
         OpenSourceAs(FileName, Kind, ByContent, Title);
     } catch (const ECancelled&) {
         Main.SetLoadedProjectPath(LoadedBefore);
-        Main.EnableSaveImage(!LoadedBefore.isEmpty() && Main.GetResX() > 0);
+        Main.EnableSaveImage(IsVideo(Source.Kind) && Main.GetResX() > 0);
         throw;
     }
+    Main.EnableSaveImage(IsVideo(Source.Kind) && Main.GetResX() > 0);
     ResetCropValues();
     ShowTitleChoice();
 }
@@ -152,8 +153,6 @@ void TKadrel_Crop::OpenProject(const QString& FileName) {
     Main.SetDuration(int(std::min(Project.Seconds, double(std::numeric_limits<int>::max()))));
     CountFrames(Source);
     Main.SetLoadedProjectPath(FileName);
-    if (Main.GetResX() > 0)
-        Main.EnableSaveImage(true);
 }
 
 int TKadrel_Crop::GetVideoDuration(const QString& FileName, int Program) {

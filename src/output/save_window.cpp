@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -117,9 +118,10 @@ void TKadrel_Save::FormShow() {
         delete Entries[I];
     Form->AudioEdit->clear();
     Form->AvsEdit->clear();
+    Folder.clear();
     OfferFormats();
 
-    const QString Folder = EnterFolderOf(Job.Source.Path);
+    Folder = EnterFolderOf(Job.Source.Path);
     const QString Project = ProjectName(Job.Source.Path);
     const QStringList Wavs = WavFiles(Folder);
     for (const QString& Wav : Wavs) {
@@ -205,9 +207,13 @@ QString TKadrel_Save::ScriptName() const {
     return ReplaceExtension(Form->AvsEdit->text(), FormatInfo(ChosenFormat()).Extension);
 }
 
+QString TKadrel_Save::FullPath(const QString& Name) const {
+    return QDir(Folder).absoluteFilePath(Name);
+}
+
 // The AviSynth script takes the names as typed: a bare name lies in the
-// project's folder, the current directory, like the script. The other
-// formats name every file by its full path, so they run from anywhere.
+// project's folder, like the script. The other formats name every file by
+// its full path, so they run from anywhere.
 QString TKadrel_Save::BuildText(const QString& Name) const {
     const ScriptFormat Format = ChosenFormat();
     EncodeJob Chosen = Job;
@@ -216,21 +222,22 @@ QString TKadrel_Save::BuildText(const QString& Name) const {
     if (Format == ScriptFormat::AviSynth)
         return ScriptText(Format, Chosen, Name);
     if (!Chosen.Wav.isEmpty())
-        Chosen.Wav = QFileInfo(Chosen.Wav).absoluteFilePath();
-    return ScriptText(Format, Chosen, QFileInfo(Name).absoluteFilePath());
+        Chosen.Wav = FullPath(Chosen.Wav);
+    return ScriptText(Format, Chosen, FullPath(Name));
 }
 
 // The whole text is built before anything is asked or written, so a name or
 // number the script cannot take leaves an existing file untouched. A name
-// without a folder lands in the source's folder, the current directory.
+// without a folder lands in the source's folder.
 void TKadrel_Save::SaveButtonClick() {
     const QString Name = ScriptName();
     const QString Text = BuildText(Name);
-    if (QFileInfo::exists(Name) &&
+    const QString Path = FullPath(Name);
+    if (QFileInfo::exists(Path) &&
         ShowMessage(MessageKind::Confirmation, QStringLiteral("File already exists, overwrite?")) !=
             MessageAnswer::Yes)
         return;
-    WriteScript(Name, Text, FormatInfo(ChosenFormat()).Executable);
+    WriteScript(Path, Text, FormatInfo(ChosenFormat()).Executable);
     accept();
 }
 

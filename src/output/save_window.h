@@ -59,12 +59,17 @@ private:
     QString ScriptName() const;
     // The text of the chosen format for a script at Name.
     QString BuildText(const QString& Name) const;
+    // Name as a full path, a bare or relative one taken in Folder.
+    QString FullPath(const QString& Name) const;
     // Moves the panel's followers and the window's bottom edge by Delta.
     void ShiftBelowPanel(int Delta);
 
     std::unique_ptr<Ui::TKadrel_Save> Form;
     QMenu* Popup = nullptr;
     EncodeJob Job;
+    // The folder the window entered when shown: a name without a folder
+    // lies there, even once the folder was moved or deleted.
+    QString Folder;
     // The format last chosen by hand, taken again where the source allows.
     ScriptFormat Preferred = ScriptFormat::AviSynth;
 };

@@ -154,7 +154,7 @@ DvdDisc::DvdDisc(const QString& Path, const ProgressHook& Progress) : Given(Path
                                              "it or in a VIDEO_TS folder in it")
                                   .arg(Path));
     } else {
-        RequireRegularFile(Path);
+        RequireExistingFile(Path);
         Image = !IsIfoFile(Path);
         Root = Image ? Path : QFileInfo(Path).absolutePath();
         if (!Image)

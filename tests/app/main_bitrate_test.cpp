@@ -6,6 +6,8 @@
 #include "ui_options_window.h"
 
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -133,6 +135,33 @@ TEST_F(MainBitrateTest, TheFrameRateListFitsItsWidthWhenItCloses) {
         EXPECT_EQ(Form().cFreq->width(), Case.Width) << Case.Item;
     }
     EXPECT_EQ(Form().eBps->text(), QStringLiteral("n/a")) << "closing the list recomputes";
+}
+
+// In a font larger than the window's own the box grows until the text
+// fits its field, and goes back to its width once the font does.
+TEST_F(MainBitrateTest, TheFrameRateBoxNeverClipsItsText) {
+    QComboBox* Box = Form().cFreq;
+    const auto FieldWidth = [Box] {
+        QStyleOptionComboBox Option;
+        Option.initFrom(Box);
+        return Box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, Box)
+            .width();
+    };
+    const QFont Normal = Box->font();
+    QFont Large = Normal;
+    Large.setPointSize(24);
+    Box->setFont(Large);
+    for (const char* Item : {"23.976", "25", "59.94"}) {
+        Box->showPopup();
+        Box->setCurrentText(QLatin1String(Item));
+        Box->hidePopup();
+        EXPECT_GE(FieldWidth(), Box->fontMetrics().horizontalAdvance(QLatin1String(Item))) << Item;
+        EXPECT_GT(Box->width(), 69) << Item;
+    }
+    Box->setFont(Normal);
+    Box->setCurrentText(QStringLiteral("29.97"));
+    EXPECT_EQ(Box->width(), 69);
 }
 
 TEST_F(MainBitrateTest, SetDurationWritesTheDigitsBehindTheMask) {

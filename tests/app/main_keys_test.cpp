@@ -1,8 +1,9 @@
 // The main window's actions and keyboard map, driven by keys as a user would.
 
 #include "app/main_window.h"
-#include "framesize/resolution_window.h"
 #include "crop/crop_window.h"
+#include "framesize/resolution_window.h"
+#include "test_video.h"
 #include "window_fixture.h"
 
 #include "ui_crop_window.h"
@@ -139,7 +140,9 @@ TEST_F(MainKeysTest, HelpThatCannotOpenTellsWhy) {
 TEST_F(MainKeysTest, CtrlSOnlyWhileSaveIsEnabled) {
     QTest::keyClick(Form().eSize, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(Scripted.Modals.isEmpty());
-    Kadrel_Main->SetLoadedProjectPath(Dir.filePath(QStringLiteral("film.d2v")));
+    const QString Film = Dir.filePath(QStringLiteral("film.vob"));
+    WriteTestVideo(Film, {.Width = 176, .Height = 144, .Frames = 3});
+    Kadrel_Crop->OpenSource(Film, SourceKind::ProgramStream);
     Kadrel_Main->SetResolution(640, 272);
     QTest::keyClick(Form().eSize, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Scripted.Modals, QStringList{"TKadrel_Save"});

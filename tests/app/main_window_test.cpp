@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, ADisabledImageExplainsItselfInTheCaption) {
     Hover(Form().bPreview);
     EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel (select resolution first)"));
     Hover(Form().bSave);
-    EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel (applies to d2v projects only)"));
+    EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel (applies to opened videos only)"));
     Hover(Form().eAspX);
     EXPECT_EQ(Kadrel_Main->windowTitle(), QStringLiteral("Kadrel"));
     Hover(Form().bPickRes);
@@ -100,13 +100,9 @@ TEST_F(MainWindowTest, SetResolutionShowsTheErrorAndItsLamp) {
         EXPECT_EQ(Form().eAspErr->text(), QLatin1String(Case.Error)) << Case.X << "x" << Case.Y;
         EXPECT_TRUE(SamePicture(Form().LedAspErr, Form().*Case.Lamp)) << Case.X << "x" << Case.Y;
         EXPECT_TRUE(Form().bPreview->isEnabled());
-        EXPECT_FALSE(Form().bSave->isEnabled()) << "no project is loaded";
+        EXPECT_FALSE(Form().bSave->isEnabled()) << "no video is open";
     }
     EXPECT_EQ(Scripted.Errors, QStringList(2, QStringLiteral("Floating point division by zero")));
-
-    Kadrel_Main->SetLoadedProjectPath(QStringLiteral("/films/movie.d2v"));
-    Kadrel_Main->SetResolution(640, 480);
-    EXPECT_TRUE(Form().bSave->isEnabled());
 
     Kadrel_Main->SetResolution(-999, 480);
     for (QLineEdit* Edit : {Form().eResX, Form().eResY, Form().eAspErr})

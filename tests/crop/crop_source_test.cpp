@@ -30,6 +30,40 @@ TEST_F(SourceTest, AProjectGivesTheSumOfItsFilesAndShowsTheSecond) {
     EXPECT_EQ(TMPEG2Decoder::InstanceCount, 1) << "the window holds one decoder";
 }
 
+// Every video with a resolution set can be written out; a still picture
+// cannot.
+TEST_F(SourceTest, SaveFollowsWhetherAVideoIsOpen) {
+    TTestVideoSpec Elementary = Small(3);
+    Elementary.Container = TTestContainer::Elementary;
+    TTestVideoSpec Transport = Small(3);
+    Transport.Container = TTestContainer::Transport;
+    const QString Still = Files.filePath(QStringLiteral("still.png"));
+    ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB888).save(Still));
+    const struct {
+        QString File;
+        int FilterIndex;
+        bool Saves;
+    } Cases[] = {
+        {Timed(1, 176), VobFilter, true},
+        {Still, ScreenshotFilter, false},
+        {Video(QStringLiteral("es.m2v"), Elementary), MpegFilter, true},
+        {Video(QStringLiteral("ts.ts"), Transport), MpegFilter, true},
+        {Project({Timed(1, 176)}), ProjectFilter, true},
+    };
+    Kadrel_Main->SetResolution(640, 352);
+    for (const auto& Case : Cases) {
+        Open(Case.File, Case.FilterIndex);
+        EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
+        EXPECT_EQ(MainForm().bSave->isEnabled(), Case.Saves) << Case.File.toStdString();
+        // A resolution set afterwards enables it the same way.
+        Kadrel_Main->SetResolution(-1, -1);
+        Kadrel_Main->SetResolution(640, 352);
+        EXPECT_EQ(MainForm().bSave->isEnabled(), Case.Saves) << Case.File.toStdString();
+    }
+    QTest::mouseClick(Form().bReset, Qt::LeftButton);
+    EXPECT_FALSE(MainForm().bSave->isEnabled());
+}
+
 TEST_F(SourceTest, AnEmptyFirstFileMovesThePreviewToTheThird) {
     Open(Project({Timed(0, 176), Timed(20, 192), Timed(30, 208)}), ProjectFilter);
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:50"));

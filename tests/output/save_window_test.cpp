@@ -251,3 +251,31 @@ TEST_F(ScriptWindow, AProjectFolderThatIsGoneShowsTheErrorAndLeavesNothingToSave
 }
 
 } // namespace
+
+// The window works in the project's folder by its path: once the folder was
+// moved or deleted behind it, a bare name is still written there, which
+// fails with the full path and the system's reason, and nothing lands in
+// the moved folder.
+TEST_F(ScriptWindow, AFolderMovedOrDeletedWhileOpenIsNamedInFull) {
+    const QString Dvd = Folder.filePath(QStringLiteral("dvd"));
+    const QString Moved = Folder.filePath(QStringLiteral("moved"));
+    const std::function<bool()> Changes[] = {
+        [&] { return QDir().rename(Dvd, Moved); },
+        [&] { return QDir(Dvd).removeRecursively(); },
+    };
+    for (const auto& Change : Changes) {
+        ASSERT_TRUE(QDir().mkpath(Dvd));
+        Given.Source.Path = Dvd + QStringLiteral("/movie.d2v");
+        const int Before = int(Scripted.Errors.size());
+        Open([&](TKadrel_Save&, Ui::TKadrel_Save& F) {
+            ASSERT_TRUE(Change());
+            QTest::mouseClick(F.SaveButton, Qt::LeftButton);
+        });
+        ASSERT_EQ(Scripted.Errors.size(), Before + 1);
+        EXPECT_EQ(
+            Scripted.Errors.constLast(),
+            QStringLiteral("Unable to write to %1/movie.avs: No such file or directory").arg(Dvd));
+        EXPECT_FALSE(QFileInfo::exists(Moved + QStringLiteral("/movie.avs")));
+        QDir(Moved).removeRecursively();
+    }
+}

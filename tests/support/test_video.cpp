@@ -124,7 +124,7 @@ public:
         }
         const bool Transport = Spec.Container == TTestContainer::Transport;
         AVFormatContext* Raw = nullptr;
-        const char* Muxer = Transport                                  ? "mpegts"
+        const char* Muxer = Transport                               ? "mpegts"
                             : Spec.Container == TTestContainer::Dvd ? "dvd"
                                                                     : "vob";
         Check(avformat_alloc_output_context2(&Raw, nullptr, Muxer, nullptr),
