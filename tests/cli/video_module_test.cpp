@@ -34,13 +34,14 @@ struct ModuleCase {
     const char* Reason; // what the message says after the module's path
 };
 
-const QString QtCore = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6";
+// A shared library that exports no entry: zlib, which Qt itself links.
+const QString Zlib = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libz.so.1";
 
 TEST_F(VideoModule, MissingOrBrokenModuleIsNamedAndTheCalculatorsStillWork) {
     const ModuleCase Cases[] = {
         {"missing", nullptr, "The file does not exist."},
         {"not a library", "", "invalid ELF header"},
-        {"another library", "Qt", "It has no entry KadrelVideoLibrary"},
+        {"another library", "zlib", "It has no entry KadrelVideoLibrary"},
     };
     const QString Vob = Film();
     for (const ModuleCase& Case : Cases) {
@@ -50,7 +51,7 @@ TEST_F(VideoModule, MissingOrBrokenModuleIsNamedAndTheCalculatorsStillWork) {
         const QString Module = Folder.filePath(QStringLiteral("kadrel_video.so"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(KADREL_EXECUTABLE), Program));
         if (Case.CopyOf && *Case.CopyOf)
-            ASSERT_TRUE(QFile::copy(QtCore, Module));
+            ASSERT_TRUE(QFile::copy(Zlib, Module));
         else if (Case.CopyOf)
             WriteTestFile(Module, QByteArray(4096, 'x'));
 
