@@ -1,5 +1,6 @@
 #include "app/window_set.h"
 #include "cli/command_line.h"
+#include "platform/quit_after_paint.h"
 
 #include <QApplication>
 
@@ -12,6 +13,10 @@ int main(int argc, char* argv[]) {
     const WindowStart Start = ParseWindowArguments(QApplication::arguments());
     if (Start.ExitStatus != 0)
         return Start.ExitStatus;
+    // Set only by the start-up benchmark (bench/startup_bench.cpp), which times a start up to
+    // the first paint.
+    if (qEnvironmentVariableIsSet("KADREL_QUIT_AFTER_PAINT"))
+        new QuitAfterFirstPaint(&Application);
     CreateWindowSet();
     ShowWindows(Start.File);
     const int Result = QApplication::exec();

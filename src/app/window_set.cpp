@@ -22,12 +22,15 @@ void CreateWindowSet() {
     QApplication::setApplicationName(QStringLiteral("Kadrel"));
     // Ties the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kadrel.kadrel"));
-    // The windows are laid out to the pixel for these two faces; where they
-    // are missing, take the closest free faces rather than the default.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+    // The forms name the faces the windows are laid out for, as scripts/setup
+    // installs them: Liberation Sans (for MS Sans Serif) and DejaVu Sans (for
+    // Verdana). Named directly, every control finds its face at once; a family
+    // that is not installed costs a search of the font database and of
+    // fontconfig's fallbacks. Where they are missing, take the closest faces
+    // rather than the default.
+    QFont::insertSubstitutions(QStringLiteral("Liberation Sans"),
+                               {QStringLiteral("Arial"), QStringLiteral("MS Sans Serif")});
+    QFont::insertSubstitutions(QStringLiteral("DejaVu Sans"), {QStringLiteral("Verdana")});
 
     Kadrel_Main = new TKadrel_Main;
     Kadrel_Resolution =

@@ -66,6 +66,13 @@ QString ManualPath() {
         QDir::cleanPath(GetAppDir() + QStringLiteral("../share/doc/kadrel/") + Name));
 }
 
+QString VideoModulePath() {
+    const QString Name = QStringLiteral("kadrel_video.so");
+    return IsInstalledCopy()
+               ? QDir::cleanPath(GetAppDir() + QStringLiteral("../lib/kadrel/") + Name)
+               : GetAppDir() + Name;
+}
+
 QString StartPicturePath() {
     const QString Name = QStringLiteral("preview.bmp");
     return FirstExisting(GetAppDir() + Name, SettingsDir() + Name);

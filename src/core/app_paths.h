@@ -31,6 +31,10 @@ QString SettingsFilePath();
 // installed documentation folder (share/doc/kadrel beside bin/). Where it is
 // in neither, the path beside the executable, which the help reports missing.
 QString ManualPath();
+// The video module kadrel_video.so, which holds the video libraries: beside the
+// executable in a build tree or an unpacked folder, in the prefix's lib/kadrel/ for an
+// installed copy.
+QString VideoModulePath();
 // The crop window's optional start picture preview.bmp: beside the
 // executable when it is there, else in the settings folder.
 QString StartPicturePath();

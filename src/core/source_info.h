@@ -37,6 +37,9 @@ struct TitleInfo {
     QString Name; // a broadcast service's name, where the stream gives one
 };
 
+// "Title 3 — 1:52:10, 28 chapters", and the angles where there are more than one.
+QString DescribeTitle(const TitleInfo& Title);
+
 struct SourceInfo {
     SourceKind Kind = SourceKind::None;
     QString Path;        // what was opened: the project, file, folder or image

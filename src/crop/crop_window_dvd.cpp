@@ -5,9 +5,8 @@
 #include "core/main_window_access.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
-#include "source/dvd_disc.h"
-#include "source/dvd_title_stream.h"
 #include "source/source_probe.h"
+#include "source/video_library.h"
 
 #include <QFileInfo>
 
@@ -35,7 +34,7 @@ void TKadrel_Crop::bOpenDvdClick() {
 // anything in the window changes.
 void TKadrel_Crop::OpenDvd(const QString& Path, int Title) {
     QStringList LeftOut;
-    const SourceInfo Disc = ReadDvdSource(
+    const SourceInfo Disc = Video().ReadDvdSource(
         Path, Title, ProgressFor(this, QStringLiteral("Reading the DVD...")), &LeftOut);
     OpenVideo(Disc);
     Main.SetDuration(int(RoundHalfEven(Disc.Seconds)));

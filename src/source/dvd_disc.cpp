@@ -323,17 +323,3 @@ bool DvdVobs::Read(int64_t First, int Sectors, uint8_t* Buffer) {
         return false;
     return DVDReadBlocks(File.get(), int(First), size_t(Sectors), Buffer) == Sectors;
 }
-
-QString DescribeTitle(const TitleInfo& Title) {
-    const int64_t Seconds = RoundHalfEven(Title.Seconds);
-    QString Text = QStringLiteral("Title %1 \u2014 %2:%3:%4, %5 chapter%6")
-                       .arg(Title.Number)
-                       .arg(Seconds / 3600)
-                       .arg(Seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                       .arg(Seconds % 60, 2, 10, QLatin1Char('0'))
-                       .arg(Title.Chapters)
-                       .arg(Title.Chapters == 1 ? QString() : QStringLiteral("s"));
-    if (Title.Angles > 1)
-        Text += QStringLiteral(", %1 angles").arg(Title.Angles);
-    return Text;
-}

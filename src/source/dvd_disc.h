@@ -106,6 +106,3 @@ private:
     std::unique_ptr<dvd_file_s, DvdCloser> File;
     int64_t Count = 0;
 };
-
-// "Title 3 — 1:52:10, 28 chapters", and the angles where there are more than one.
-QString DescribeTitle(const TitleInfo& Title);

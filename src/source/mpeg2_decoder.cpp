@@ -1,16 +1,15 @@
 #include "source/mpeg2_decoder.h"
 
 #include "core/std_func.h"
-#include "source/dvd_title_stream.h"
 #include "source/input_kind.h"
-#include "source/mpeg2_stream.h"
+#include "source/video_library.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 std::atomic<int> TMPEG2Decoder::InstanceCount{0};
 
-TMPEG2Decoder::TMPEG2Decoder() : Stream(std::make_unique<Mpeg2Stream>()) {}
+TMPEG2Decoder::TMPEG2Decoder() : Stream(Video().NewStream()) {}
 
 TMPEG2Decoder::~TMPEG2Decoder() = default;
 
@@ -62,7 +61,7 @@ void TMPEG2Decoder::Open(const QString& FileName, int Program) {
         Stream->Close();
         throw Unable(FileName, Reason);
     }
-    if (Stream->Open(FileName, Program) != Mpeg2Stream::OpenResult::Opened)
+    if (Stream->Open(FileName, Program) != VideoStream::OpenResult::Opened)
         throw Unable(FileName, ReasonNotVideo(FileName));
     TakeOpened();
 }
@@ -94,9 +93,8 @@ void TMPEG2Decoder::TakeOpened() {
 void TMPEG2Decoder::Open(const SourceInfo& Source) {
     if (Source.Kind == SourceKind::DvdTitle) {
         // A disc that cannot be read (encrypted, damaged) says why in its own words.
-        Close();
-        if (Stream->Open(OpenDvdTitleSource(Source.Path, Source.Title)) !=
-            Mpeg2Stream::OpenResult::Opened)
+        FileSize = 0;
+        if (Stream->OpenDvdTitle(Source.Path, Source.Title) != VideoStream::OpenResult::Opened)
             throw Unable(QStringLiteral("%1 (title %2)").arg(Source.Path).arg(Source.Title),
                          QStringLiteral("It holds no MPEG-1 or MPEG-2 video stream."));
         TakeOpened();

@@ -2,8 +2,8 @@
 
 // TMPEG2Decoder: the MPEG-2 decoder the crop window and the duration scan use, with the fields
 // and operations they were written against. Behind it stands our own layer on FFmpeg
-// (Mpeg2Stream), one per instance, so decoders alive side by side need no private library
-// copies and never disturb each other.
+// (Mpeg2Stream, in the video module: video_library.h), one per instance, so decoders alive side
+// by side need no private library copies and never disturb each other.
 
 #include "core/errors.h"
 #include "core/fraction.h"
@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <memory>
 
-class Mpeg2Stream;
+class VideoStream;
 
 // The decoder's error: "Unable to open video file: <name>" with the reason on a line of its
-// own, or "Error decoding video".
+// own, "Error decoding video", or that the video module cannot be loaded.
 class EMPEG2Error : public KadrelError {
 public:
     using KadrelError::KadrelError;
@@ -35,6 +35,7 @@ struct TVideoFrameInfo {
 
 class TMPEG2Decoder {
 public:
+    // Loads the video module the first time (Video()); raises EMPEG2Error when it cannot.
     TMPEG2Decoder();
     ~TMPEG2Decoder();
     TMPEG2Decoder(const TMPEG2Decoder&) = delete;
@@ -93,5 +94,5 @@ private:
     };
 
     LiveCount Counted;
-    std::unique_ptr<Mpeg2Stream> Stream;
+    std::unique_ptr<VideoStream> Stream;
 };

@@ -9,6 +9,7 @@
 // clock (TsClock), across a wrap of its 33-bit stamps and over splices.
 
 #include "source/mpeg2_headers.h"
+#include "source/video_library.h"
 
 #include <QString>
 
@@ -75,15 +76,6 @@ protected:
     int64_t Allowance = -1;
     bool Blocked = false;
     int64_t TotalRead = 0;
-};
-
-// A program of a transport stream that carries video.
-struct TransportProgram {
-    int Number = 0;        // its program number (the DVB service id)
-    QString Service;       // its service name, where the stream gives one
-    QString Codec;         // its video's codec as viewers know it: "MPEG-2", "H.264", ...
-    bool Readable = false; // MPEG-1 or MPEG-2 video, which the decoder reads
-    int Stream = -1;       // the demuxer's index of its video stream
 };
 
 // Opens FileName as a program, transport or elementary stream with MPEG-1/2 video; of a

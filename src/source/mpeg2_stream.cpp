@@ -1,5 +1,6 @@
 #include "source/mpeg2_stream.h"
 
+#include "source/dvd_title_stream.h"
 #include "source/mpeg2_headers.h"
 #include "source/mpeg2_source.h"
 #include "source/mpeg2_stream_ffmpeg.h"
@@ -73,6 +74,12 @@ void Mpeg2Stream::Close() {
 Mpeg2Stream::OpenResult Mpeg2Stream::Open(const QString& FileName, int Program) {
     Close();
     return Open(OpenMPEG2Source(FileName, Program));
+}
+
+Mpeg2Stream::OpenResult Mpeg2Stream::OpenDvdTitle(const QString& Path, int Title) {
+    // Closed first: a disc that cannot be read leaves no stream open.
+    Close();
+    return Open(OpenDvdTitleSource(Path, Title));
 }
 
 Mpeg2Stream::OpenResult Mpeg2Stream::Open(std::unique_ptr<Mpeg2Source> Ready) {

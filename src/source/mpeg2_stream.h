@@ -12,10 +12,11 @@
 // this one rule. Every instance owns its reader, decoder and scaler, so instances alive side
 // by side never share state.
 //
-// FFmpeg types stay out of this header: kadrel_core links FFmpeg privately.
+// FFmpeg types stay out of this header: the video code links FFmpeg privately.
 
 #include "core/fraction.h"
 #include "source/mpeg2_gop_clock.h"
+#include "source/video_library.h"
 
 #include <QString>
 
@@ -25,26 +26,10 @@
 
 class Mpeg2Source;
 
-struct Mpeg2StreamInfo {
-    int Width = 0;       // from the sequence header
-    int Height = 0;      // as shown: 1080 for a picture coded as 1088 lines (ShownHeight)
-    int CodedHeight = 0; // as coded
-    int RateNum = 0;     // frames per second as the fraction the stream codes (30000/1001, ...)
-    int RateDen = 1;
-    double DisplayRatio = 0;  // display aspect as width / height (16:9 gives 1.7778)
-    Fraction DisplayAspect;   // the same, exact
-    bool Progressive = false; // progressive_sequence
-};
-
-class Mpeg2Stream {
+class Mpeg2Stream : public VideoStream {
 public:
-    enum class OpenResult {
-        Opened,
-        NotOpened, // missing, unreadable, neither program nor elementary stream, no MPEG video
-    };
-
     Mpeg2Stream();
-    ~Mpeg2Stream();
+    ~Mpeg2Stream() override;
     Mpeg2Stream(const Mpeg2Stream&) = delete;
     Mpeg2Stream& operator=(const Mpeg2Stream&) = delete;
 
@@ -52,43 +37,45 @@ public:
     // Program (0: the first with MPEG-1/2 video). After success Info() is filled (a size of
     // 0 x 0 when the video carries no readable sequence header) and the stream stands at
     // frame 0. Raises EMPEG2Error for a program that is missing or not MPEG-1/2 video.
-    OpenResult Open(const QString& FileName, int Program = 0);
+    OpenResult Open(const QString& FileName, int Program = 0) override;
     // The same for a source opened before (a DVD title's cells); null gives NotOpened.
     OpenResult Open(std::unique_ptr<Mpeg2Source> Ready);
-    void Close();
+    // The same for title Title of a DVD folder or image (OpenDvdTitleSource).
+    OpenResult OpenDvdTitle(const QString& Path, int Title) override;
+    void Close() override;
     bool IsOpen() const;
 
-    const Mpeg2StreamInfo& Info() const { return StreamInfo; }
-    int64_t FileSize() const;
+    const Mpeg2StreamInfo& Info() const override { return StreamInfo; }
+    int64_t FileSize() const override;
 
     // Moves to a byte position and finds the frame of the first video picture with a time
     // stamp at or after it (an elementary stream stamps every picture); 0 or a negative
     // position is the start, frame 0. The next ReadFrame gives that frame. Returns false, and
     // leaves FoundFrame() unchanged, when no picture follows within a bounded read; the next
     // ReadFrame then gives null.
-    bool SeekToByte(int64_t Position);
+    bool SeekToByte(int64_t Position) override;
     // The frame Open or SeekToByte found last.
-    int64_t FoundFrame() const { return FoundAt; }
+    int64_t FoundFrame() const override { return FoundAt; }
     // The display time of frame 0 in 1/90000 s (33 bits, unwrapped); 0 for a stream without
     // time stamps.
-    int64_t OriginTime() const;
+    int64_t OriginTime() const override;
     // The position last sought, or after ReadFrame the reader's byte position.
-    int64_t Position() const { return CurrentPosition; }
+    int64_t Position() const override { return CurrentPosition; }
     // Every byte read from the file since it was opened, of any kind.
-    int64_t BytesRead() const;
+    int64_t BytesRead() const override;
 
     // Passes over Count frames (negative: goes back). Costs nothing by itself: the next
     // ReadFrame gets there by decoding forward when the target is near, else from the last
     // I-picture before the target, found by a search on time stamps (a program stream) or
     // in the index (an elementary stream), so any frame costs about the same few GOPs of
     // decoding however far into the stream it lies.
-    void SkipFrames(int64_t Count);
+    void SkipFrames(int64_t Count) override;
 
     // The next frame as Height rows of Width * 3 bytes, blue-green-red, bottom row first, no
     // padding, converted with the colour matrix the stream signals; owned here and valid
     // until the next call. Null past the end of the stream (the frame position still moves
     // on by one).
-    const uint8_t* ReadFrame();
+    const uint8_t* ReadFrame() override;
 
     // For the benchmark's comparison only: true makes skipping decode every skipped frame.
     void SetDecodeEverySkippedFrame(bool On) { DecodeEverything = On; }

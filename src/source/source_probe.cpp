@@ -3,12 +3,11 @@
 #include "core/errors.h"
 #include "core/std_func.h"
 #include "source/d2v_project.h"
-#include "source/dvd_title_stream.h"
 #include "source/input_kind.h"
 #include "source/mpeg2_decoder.h"
-#include "source/mpeg2_source.h"
 #include "source/picture_file.h"
 #include "source/video_duration.h"
+#include "source/video_library.h"
 
 #include <QFileInfo>
 
@@ -70,7 +69,7 @@ void CountFrames(SourceInfo& Source) {
 }
 
 void ListPrograms(SourceInfo& Source) {
-    const std::vector<TransportProgram> Programs = ListTransportPrograms(Source.Path);
+    const std::vector<TransportProgram> Programs = Video().ListTransportPrograms(Source.Path);
     Source.Titles.clear();
     for (const TransportProgram& Program : Programs) {
         if (Source.Title == 0 && Program.Readable)
@@ -121,7 +120,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
         Source.Seconds = ScanVideoDuration(Path, Title).Seconds;
         break;
     case SourceKind::DvdTitle:
-        Source = ReadDvdSource(Path, Title);
+        Source = Video().ReadDvdSource(Path, Title, {}, nullptr);
         break;
     case SourceKind::None:
         throw KadrelError(

@@ -6,11 +6,13 @@
 
 namespace {
 
-// The built program, copied once into a folder of its own.
+// The built program and its video module, copied once into a folder of their own.
 const QTemporaryDir& ProgramFolder() {
     static QTemporaryDir Folder;
     static const bool Copied =
-        QFile::copy(QStringLiteral(KADREL_EXECUTABLE), Folder.filePath(QStringLiteral("kadrel")));
+        QFile::copy(QStringLiteral(KADREL_EXECUTABLE), Folder.filePath(QStringLiteral("kadrel"))) &&
+        QFile::copy(QStringLiteral(KADREL_VIDEO_MODULE),
+                    Folder.filePath(QStringLiteral("kadrel_video.so")));
     EXPECT_TRUE(Copied);
     return Folder;
 }

@@ -1,5 +1,5 @@
 # Installs the build BUILD_DIR with `cmake --install` into a fresh prefix below
-# WORK_DIR, checks that the program, its manual, manual page, desktop entry, icons,
+# WORK_DIR, checks that the program, its video module, its manual, manual page, desktop entry, icons,
 # metainfo and MIME type are where a desktop looks for them and that the
 # validators accept them, then stages a second install with DESTDIR as a
 # package build does. WORK_DIR is removed at the end, pass or fail.
@@ -48,7 +48,7 @@ set(Id org.kadrel.kadrel)
 set(Desktop ${Share}/applications/${Id}.desktop)
 set(Metainfo ${Share}/metainfo/${Id}.metainfo.xml)
 set(ManPage ${Share}/man/man1/kadrel.1)
-foreach(Path ${Prefix}/bin/kadrel ${Share}/doc/kadrel/kadrel.pdf ${Share}/doc/kadrel/LICENSE
+foreach(Path ${Prefix}/bin/kadrel ${Prefix}/lib/kadrel/kadrel_video.so ${Share}/doc/kadrel/kadrel.pdf ${Share}/doc/kadrel/LICENSE
     ${ManPage}
     ${Desktop} ${Metainfo} ${Share}/mime/packages/${Id}.xml
     ${Share}/icons/hicolor/scalable/apps/kadrel.svg)
