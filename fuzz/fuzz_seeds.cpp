@@ -152,8 +152,8 @@ void DecoderSeeds(const QString& Folder) {
 // Project files as DGIndex writes them and as users edit them.
 void ProjectSeeds(const QString& Folder) {
     const char* const Projects[] = {
-        "DGIndexProjectFile16\r\n2\r\nC:\\DVD\\VTS_01_1.VOB\r\nC:\\DVD\\VTS_01_2.VOB\r\n\r\n"
-        "Stream_Type=1\r\n",
+        ("DGIndexProjectFile16\r\n2\r\nC:\\DVD\\VTS_01_1.VOB\r\nC:\\DVD\\VTS_01_2.VOB\r\n\r\n"
+         "Stream_Type=1\r\n"),
         "DGIndexProjectFile16\n1\n/films/Alien: Director's Cut/VTS_01_1.VOB\n",
         "DGIndexProjectFile16\r3\rVIDEO_TS\\VTS_01_1.VOB\r../b.vob\rc.mpg\r",
         "dgindexprojectfile16\n1\na.vob\n", "DGIndexProjectFile16\n1000000000\na\nb\nc\n"};

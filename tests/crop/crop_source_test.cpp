@@ -333,8 +333,9 @@ TEST_F(SourceTest, EveryStandardRateIsSelectedAndCarriedExactly) {
         EXPECT_EQ(Kadrel_Crop->CropJob().Source.FrameRate, Case.Exact) << Case.Shown;
         MainForm().eDuration->setText(QStringLiteral("1:00:00"));
         Kadrel_Main->RecalcBitrate();
-        const BitrateInput In{.DurationDigits = QStringLiteral("10000"),
-                              .FrameRate = TextToFloat(QLatin1String(Case.Shown))};
+        BitrateInput In;
+        In.DurationDigits = QStringLiteral("10000");
+        In.FrameRate = TextToFloat(QLatin1String(Case.Shown));
         EXPECT_EQ(MainForm().eBps->text(),
                   BppText(GetBitsPerPixel(GetVideoSizeKB(In), 3600, In.FrameRate, 640, 352)))
             << Case.Shown;
