@@ -91,6 +91,10 @@ QString ScriptNameFor(const QString& Output, const SourceInfo& Source,
 void RunScript(const CommandArguments& Args) {
     const ScriptFormatInfo& Format = FormatInfo(FormatOf(Args.required(QStringLiteral("format"))));
     Args.exclusive(QStringLiteral("bitrate"), QStringLiteral("size"));
+    // The shell commands encode, so they need the bitrate or what it comes from.
+    if (Format.Executable && !Args.isSet(QStringLiteral("bitrate")) &&
+        !Args.isSet(QStringLiteral("size")))
+        throw UsageError(QStringLiteral("--format %1 needs --bitrate or --size").arg(Format.Key));
     EncodeJob Job;
     if (Args.isSet(QStringLiteral("crop")))
         Job.Crop = ParseCrop(Args.value(QStringLiteral("crop")));

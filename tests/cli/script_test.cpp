@@ -184,6 +184,7 @@ TEST_F(ScriptCommand, RefusesWhatCannotBeWrittenAndWritesNothing) {
         {Good + QStringList{"--format", "mkv"}, 2, "--format \"mkv\" is not one of"},
         {Good + QStringList{"--bitrate", "900", "--size", "700"}, 2,
          "--bitrate and --size cannot be given together"},
+        {Good + QStringList{"--format", "ffmpeg"}, 2, "--format ffmpeg needs --bitrate or --size"},
         {Good + QStringList{"--crop", "8,8,8"}, 2, "--crop \"8,8,8\" is not four margins"},
         {Good + QStringList{"--resizer", "spline"}, 2, "--resizer \"spline\" is not one of"},
         {Good + QStringList{"--crop", "0,144,0,144"}, 1,
