@@ -77,9 +77,8 @@ void TKadrel_Main::RecalcBitrate() {
     Form->GroupBox1->setFocus();
 }
 
-// The rates with decimals ("23.976", "29.97", "59.94") need the wider box.
-// 69 pixels for a rate with decimals, 55 for a whole one, wider only where
-// the window's font would clip the text.
+// 69 pixels for a rate with decimals ("23.976", "29.97", "59.94"), 55 for a
+// whole one, wider only where the window's font would clip the text.
 void TKadrel_Main::FitFreqWidth() {
     QComboBox* Box = Form->cFreq;
     const QString Text = Box->currentText();

@@ -242,8 +242,8 @@ void TKadrel_Main::SetLoadedProjectPath(const QString& Path) {
     ProjectPath = Path;
 }
 
-void TKadrel_Main::EnableSaveImage(bool Enabled) {
-    if (Enabled)
+void TKadrel_Main::EnableSaveImage(bool VideoOpen) {
+    if (VideoOpen && GetResX() > 0)
         EnableImageButton(Form->bSave);
     else
         DisableImageButton(Form->bSave);

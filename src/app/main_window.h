@@ -44,7 +44,7 @@ public:
     bool RetrieveVobDuration() const override;
     QString LoadedProjectPath() const override;
     void SetLoadedProjectPath(const QString& Path) override;
-    void EnableSaveImage(bool Enabled) override;
+    void EnableSaveImage(bool VideoOpen) override;
     void Help() override;
 
     // Image buttons switch between an active and an inactive look.

@@ -32,8 +32,9 @@ public:
     // Full path of the open DGIndex project, empty when none is loaded.
     virtual QString LoadedProjectPath() const = 0;
     virtual void SetLoadedProjectPath(const QString& Path) = 0;
-    // Switches the Save image (the script command) on or off.
-    virtual void EnableSaveImage(bool Enabled) = 0;
+    // Switches the Save image (the script command) on while a video is open
+    // and a resolution is set, off otherwise.
+    virtual void EnableSaveImage(bool VideoOpen) = 0;
 
     // Opens the help document.
     virtual void Help() = 0;

@@ -20,6 +20,17 @@ namespace Ui {
 class TKadrel_Crop;
 }
 
+// The open dialog's filters, as it lists them from 1; the one chosen decides
+// how the file opens.
+enum CropOpenFilter {
+    ProjectFilter = 1,
+    VobFilter,
+    MpegFilter,
+    ScreenshotFilter,
+    AllFilesFilter,
+    DvdFilter
+};
+
 // The crop window: opens a DGIndex project, a VOB/MPEG-2 file, a DVD title
 // or a screenshot, shows its picture with the crop margins in red, steps through
 // the video and turns the source's size, aspect and margins into the target

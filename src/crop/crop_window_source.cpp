@@ -24,20 +24,6 @@
 // broadcast recordings (transport streams), DVD titles
 // (crop_window_dvd.cpp) and still pictures.
 
-namespace {
-
-// The open dialog's filters; the one chosen decides how the file opens.
-enum SourceFilter {
-    ProjectFilter = 1,
-    VobFilter,
-    MpegFilter,
-    ScreenshotFilter,
-    AllFilesFilter,
-    DvdFilter
-};
-
-} // namespace
-
 bool TKadrel_Crop::ExecuteOpenDialog() {
     FileDialogRequest Request;
     Request.Title = QStringLiteral("Open");
@@ -106,10 +92,10 @@ void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByC
         OpenSourceAs(FileName, Kind, ByContent, Title);
     } catch (const ECancelled&) {
         Main.SetLoadedProjectPath(LoadedBefore);
-        Main.EnableSaveImage(IsVideo(Source.Kind) && Main.GetResX() > 0);
+        Main.EnableSaveImage(IsVideo(Source.Kind));
         throw;
     }
-    Main.EnableSaveImage(IsVideo(Source.Kind) && Main.GetResX() > 0);
+    Main.EnableSaveImage(IsVideo(Source.Kind));
     ResetCropValues();
     ShowTitleChoice();
 }

@@ -22,16 +22,6 @@
 // dialog, and showing it from the main window's "Advanced...".
 class CropWindowTest : public WindowSetTest {
 protected:
-    // The open dialog's filters, as the window lists them.
-    enum Filter {
-        ProjectFilter = 1,
-        VobFilter,
-        MpegFilter,
-        ScreenshotFilter,
-        AllFilesFilter,
-        DvdFilter
-    };
-
     static Ui::TKadrel_Crop& Form() { return Kadrel_Crop->ui(); }
     static Ui::TKadrel_Main& MainForm() { return Kadrel_Main->ui(); }
     static QMenu* Menu(const char* Name) {
