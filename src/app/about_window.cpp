@@ -41,10 +41,19 @@ const char* const Notice =
 } // namespace
 
 TKadrel_About::TKadrel_About(QWidget* Parent)
-    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_About>()), Timer1(new QTimer(this)) {
-    Form->setupUi(this);
+    : DeferredDialog(Parent), Form(this, &TKadrel_About::FormBuilt), Timer1(new QTimer(this)) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    ConnectHandler(Timer1, &QTimer::timeout, this, &TKadrel_About::Timer1Timer);
+}
+
+void TKadrel_About::BuildForm() {
+    Form.Build();
+}
+
+void TKadrel_About::FormBuilt() {
     setFixedSize(312, 227);
 
     QFont NameFont = Form->Label1->font();
@@ -61,12 +70,7 @@ TKadrel_About::TKadrel_About(QWidget* Parent)
     Form->Memo1->setPalette(MemoColours);
     Form->Memo1->setPlainText(QString::fromUtf8(Notice));
 
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(2000);
-
-    ConnectHandler(Timer1, &QTimer::timeout, this, &TKadrel_About::Timer1Timer);
     ConnectHandler(Form->bClose, &QPushButton::clicked, this, &TKadrel_About::bCloseClick);
-
     FormCreate();
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-#include <memory>
+#include "platform/deferred_dialog.h"
 
 class QTimer;
 
@@ -13,12 +11,13 @@ class TKadrel_About;
 // The about box: the program's name and version, what it is for, and a
 // credit line that changes every two seconds while the box is on screen.
 // Shown modelessly from the main window and kept for the whole run.
-class TKadrel_About : public QDialog {
+class TKadrel_About : public DeferredDialog {
     Q_OBJECT
 public:
     explicit TKadrel_About(QWidget* Parent = nullptr);
     ~TKadrel_About() override;
 
+    void BuildForm() override;
     void Timer1Timer();
     void bCloseClick();
 
@@ -27,11 +26,12 @@ protected:
     void hideEvent(QHideEvent* Event) override;
 
 private:
+    void FormBuilt();
     void FormCreate();
     void FormShow();
     void FormHide();
 
-    std::unique_ptr<Ui::TKadrel_About> Form;
+    DeferredForm<Ui::TKadrel_About, TKadrel_About> Form;
     QTimer* Timer1;
     // Index of the credit line the next tick shows.
     int Timer1Tag = 0;

@@ -49,7 +49,7 @@ void TKadrel_Main::SetResolution(int X, int Y) {
         Form->eAspErr->setText(FormatAspectError(E));
         SetLamp(Form->LedAspErr, E == NoValue ? Lamp::None : Lamp(ErrorLevel(E)));
         EnableImageButton(Form->bPreview);
-        if (IsVideo(Kadrel_Crop->CropJob().Source.Kind))
+        if (Kadrel_Crop->VideoOpen())
             EnableImageButton(Form->bSave);
     }
     CalcBitrate(X, Y, true);

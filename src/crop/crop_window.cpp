@@ -28,10 +28,22 @@ void ClickIfEnabled(QPushButton* Button) {
 } // namespace
 
 TKadrel_Crop::TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent)
-    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Crop>()), Main(Main) {
-    Form->setupUi(this);
+    : DeferredDialog(Parent), Form(this, &TKadrel_Crop::FormBuilt), Main(Main) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
+    BuildMenus();
+    new KeyPreview(this, [this](KeyStroke& Stroke) { return OnKey(Stroke); });
+}
+
+void TKadrel_Crop::BuildForm() {
+    Form.Build();
+}
+
+Ui::TKadrel_Crop& TKadrel_Crop::ui() {
+    return *Form;
+}
+
+void TKadrel_Crop::FormBuilt() {
     setFixedSize(size());
 
     // Read-only edits wear the window colour, as the rest of the form does.
@@ -47,9 +59,7 @@ TKadrel_Crop::TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent)
     }
 
     Form->cTitle->hide(); // shown while a DVD title is open
-    BuildMenus();
     ConnectHandlers();
-    new KeyPreview(this, [this](KeyStroke& Stroke) { return OnKey(Stroke); });
     FormCreate();
 }
 
@@ -165,7 +175,14 @@ bool TKadrel_Crop::eventFilter(QObject* Watched, QEvent* Event) {
     return QDialog::eventFilter(Watched, Event);
 }
 
+// The start picture is on show from the moment the controls exist.
+const QImage& TKadrel_Crop::Picture() const {
+    Form.Build();
+    return Grab;
+}
+
 EncodeJob TKadrel_Crop::CropJob() const {
+    Form.Build();
     EncodeJob Job;
     Job.Source = Source;
     Job.Source.Width = Grab.width();

@@ -2,8 +2,8 @@
 
 #include "core/encode_job.h"
 #include "crop/crop_geometry.h"
+#include "platform/deferred_dialog.h"
 
-#include <QDialog>
 #include <QImage>
 
 #include <cstdint>
@@ -42,7 +42,7 @@ enum CropOpenFilter {
 // crop_window_navigation.cpp (frames), crop_window_dvd.cpp (DVD folders,
 // images and their titles) and crop_window_popup.cpp (Autocrop and
 // screenshots).
-class TKadrel_Crop : public QDialog {
+class TKadrel_Crop : public DeferredDialog {
     Q_OBJECT
 public:
     TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent = nullptr);
@@ -62,9 +62,12 @@ public:
     // picture size that of the picture on show) with the crop margins as
     // they stand, and the source picture at full size, without crop marks.
     EncodeJob CropJob() const;
-    const QImage& Picture() const { return Grab; }
+    const QImage& Picture() const;
+    // Whether the source open is a video rather than a picture.
+    bool VideoOpen() const { return IsVideo(Source.Kind); }
 
-    Ui::TKadrel_Crop& ui() { return *Form; }
+    Ui::TKadrel_Crop& ui();
+    void BuildForm() override;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -73,6 +76,7 @@ protected:
 private:
     // The window, its menus and keys (crop_window.cpp).
     void BuildMenus();
+    void FormBuilt();
     void ConnectHandlers();
     void FormCreate();
     void FormShow();
@@ -149,7 +153,7 @@ private:
     void iSaveBmpClick();
     void iSavePngClick();
 
-    std::unique_ptr<Ui::TKadrel_Crop> Form;
+    DeferredForm<Ui::TKadrel_Crop, TKadrel_Crop> Form;
     MainWindowAccess& Main;
     QMenu* MenuFile = nullptr;
     QMenu* MenuAsp = nullptr;

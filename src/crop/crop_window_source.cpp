@@ -85,6 +85,8 @@ void TKadrel_Crop::OpenSelectedSource() {
 // Save button off; a cancelled one leaves everything as it was. Every video
 // with a resolution set can be written out.
 void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByContent, int Title) {
+    // The source opened replaces the start picture, which must not come later.
+    Form.Build();
     const QString LoadedBefore = Main.LoadedProjectPath();
     Main.SetLoadedProjectPath(QString());
     Main.EnableSaveImage(false);

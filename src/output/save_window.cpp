@@ -40,10 +40,7 @@ void TakeFileName(QLineEdit* Edit, const FileDialogResult& Answer) {
 } // namespace
 
 TKadrel_Save::TKadrel_Save(QWidget* Parent)
-    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Save>()) {
-    Form->setupUi(this);
-    setFixedSize(size());
-
+    : DeferredDialog(Parent), Form(this, &TKadrel_Save::FormBuilt) {
     // The popup menu is a window of its own: Enter there picks an entry.
     new KeyPreview(this, [this](KeyStroke& Stroke) { return FormKeyPress(Stroke.Key); });
     Popup = new QMenu(this);
@@ -51,6 +48,21 @@ TKadrel_Save::TKadrel_Save(QWidget* Parent)
     Popup->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* Browse1 = Popup->addAction(QStringLiteral("Browse..."));
     Browse1->setObjectName(QStringLiteral("Browse1"));
+    ConnectHandler(Browse1, &QAction::triggered, this, &TKadrel_Save::Browse);
+}
+
+TKadrel_Save::~TKadrel_Save() = default;
+
+Ui::TKadrel_Save& TKadrel_Save::ui() {
+    return *Form;
+}
+
+void TKadrel_Save::BuildForm() {
+    Form.Build();
+}
+
+void TKadrel_Save::FormBuilt() {
+    setFixedSize(size());
 
     for (const ScriptFormatInfo& Info : ScriptFormats())
         Form->cFormat->addItem(Info.Title);
@@ -58,7 +70,6 @@ TKadrel_Save::TKadrel_Save(QWidget* Parent)
                    &TKadrel_Save::cFormatChange);
     connect(Form->cFormat, &QComboBox::activated, this,
             [this](int Index) { Preferred = ScriptFormat(Index); });
-    ConnectHandler(Browse1, &QAction::triggered, this, &TKadrel_Save::Browse);
     ConnectHandler(Form->Expander, &ImageButton::clicked, this, &TKadrel_Save::ExpanderClick);
     ConnectHandler(Form->AvsEdit, &QLineEdit::textChanged, this, &TKadrel_Save::AvsEditChange);
     ConnectHandler(Form->SoundPicker, &ImageButton::clicked, this, &TKadrel_Save::SoundPickerClick);
@@ -69,8 +80,6 @@ TKadrel_Save::TKadrel_Save(QWidget* Parent)
     // Designed expanded, the window starts collapsed.
     CollapseFilters();
 }
-
-TKadrel_Save::~TKadrel_Save() = default;
 
 void TKadrel_Save::SetJob(const EncodeJob& Given) {
     Job = Given;

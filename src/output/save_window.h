@@ -2,10 +2,7 @@
 
 #include "core/encode_job.h"
 #include "output/script_format.h"
-
-#include <QDialog>
-
-#include <memory>
+#include "platform/deferred_dialog.h"
 
 namespace Ui {
 class TKadrel_Save;
@@ -20,7 +17,7 @@ class QMenu;
 // opener hands over the encode job, then shows the window modally. The
 // format, the resizer choice and the filter panel's state last while the
 // program runs.
-class TKadrel_Save : public QDialog {
+class TKadrel_Save : public DeferredDialog {
     Q_OBJECT
 public:
     explicit TKadrel_Save(QWidget* Parent = nullptr);
@@ -30,7 +27,8 @@ public:
     // resizer and the WAV track.
     void SetJob(const EncodeJob& Job);
 
-    Ui::TKadrel_Save& ui() { return *Form; }
+    Ui::TKadrel_Save& ui();
+    void BuildForm() override;
     // The popup of found WAV files above a separator and "Browse...".
     QMenu& WavPopup() { return *Popup; }
 
@@ -38,6 +36,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    void FormBuilt();
     void FormShow();
     void OfferFormats();
     void cFormatChange();
@@ -64,7 +63,7 @@ private:
     // Moves the panel's followers and the window's bottom edge by Delta.
     void ShiftBelowPanel(int Delta);
 
-    std::unique_ptr<Ui::TKadrel_Save> Form;
+    DeferredForm<Ui::TKadrel_Save, TKadrel_Save> Form;
     QMenu* Popup = nullptr;
     EncodeJob Job;
     // The folder the window entered when shown: a name without a folder

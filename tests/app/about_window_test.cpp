@@ -20,7 +20,9 @@ namespace {
 
 const QString Description = QStringLiteral("The combined frame size and avi bitrate calculator");
 
-template <class T = QWidget> T* Control(QObject& Window, const char* Name) {
+// A control of the window by its name, its controls built if they are not yet.
+template <class T = QWidget> T* Control(TKadrel_About& Window, const char* Name) {
+    Window.BuildForm();
     T* Found = Window.findChild<T*>(QLatin1String(Name));
     EXPECT_NE(Found, nullptr) << Name;
     return Found;
@@ -44,6 +46,7 @@ protected:
 
 TEST_F(AboutWindowTest, CreationNamesTheProgramAndWaitsForAShowing) {
     TKadrel_About W;
+    W.BuildForm();
     EXPECT_EQ(W.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(W.minimumSize(), QSize(312, 227));
     EXPECT_EQ(W.maximumSize(), QSize(312, 227));

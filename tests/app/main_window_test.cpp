@@ -1,9 +1,14 @@
 #include "app/about_window.h"
 #include "app/main_window.h"
+#include "crop/crop_window.h"
+#include "output/save_window.h"
+#include "output/view_window.h"
 #include "window_fixture.h"
 
 #include "ui_main_window.h"
+#include "ui_view_window.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +159,28 @@ TEST_F(MainWindowTest, AboutOpensBesideTheMainWindowWithoutBlockingIt) {
     EXPECT_TRUE(Kadrel_About->isVisible());
     EXPECT_FALSE(Kadrel_About->isModal());
     EXPECT_TRUE(Scripted.Modals.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The crop, about and script windows have no controls until they are first
+// shown or reached for; what they hand over is there all the same, so the
+// preview of a start that never opened the crop window shows its start picture.
+TEST_F(MainWindowTest, WindowsNotYetOpenedHaveNoControlsButHandOverTheirState) {
+    for (QWidget* Window : std::initializer_list<QWidget*>{Kadrel_Crop, Kadrel_About, Kadrel_Save})
+        EXPECT_EQ(Window->findChild<QAbstractButton*>(), nullptr);
+
+    Kadrel_Main->SetResolution(320, 240);
+    QSize Shown;
+    Scripted.ModalScripts.push_back(
+        [&](QDialog&) { Shown = Kadrel_View->ui().Image1->pixmap().size(); });
+    emit Form().bPreview->clicked();
+    EXPECT_EQ(Scripted.Modals, QStringList{"TKadrel_View"});
+    EXPECT_EQ(Shown, QSize(240, 180));
+    EXPECT_EQ(Kadrel_Crop->CropJob().Source.Width, 240);
+    EXPECT_FALSE(Kadrel_Crop->isVisible());
 }
 
 } // namespace

@@ -55,9 +55,9 @@ public:
         return Answer;
     }
     int showModal(QDialog& Dialog) override {
-        Modals << Dialog.objectName();
         Dialog.setResult(QDialog::Rejected);
         Dialog.show();
+        Modals << Dialog.objectName();
         if (!ModalScripts.empty()) {
             auto Script = std::move(ModalScripts.front());
             ModalScripts.pop_front();

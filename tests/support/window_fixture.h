@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window_set.h"
+#include "platform/deferred_dialog.h"
 #include "qt_printers.h"
 #include "scripted_desktop.h"
 #include "settings_folder.h"
@@ -32,8 +33,11 @@ protected:
         CreateWindowSet();
     }
 
-    // A control of a window by its name; fails the test when it is missing.
+    // A control of a window by its name, the window's controls built if they
+    // are not yet; fails the test when it is missing.
     template <class T = QWidget> static T* Control(QObject* Window, const char* Name) {
+        if (auto* Deferred = dynamic_cast<DeferredDialog*>(Window))
+            Deferred->BuildForm();
         T* Found = Window->findChild<T*>(QLatin1String(Name));
         EXPECT_NE(Found, nullptr) << Name;
         return Found;
