@@ -18,10 +18,22 @@ void SetEnabled(std::initializer_list<QWidget*> Controls, bool Enabled) {
 } // namespace
 
 TKadrel_Opt::TKadrel_Opt(QWidget* Parent)
-    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Opt>()) {
-    Form->setupUi(this);
+    : DeferredDialog(Parent), Form(this, &TKadrel_Opt::FormBuilt) {
     // A tool window with a caption but no close box; Esc or Ok close it.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+TKadrel_Opt::~TKadrel_Opt() = default;
+
+Ui::TKadrel_Opt& TKadrel_Opt::ui() {
+    return *Form;
+}
+
+void TKadrel_Opt::BuildForm() {
+    Form.Build();
+}
+
+void TKadrel_Opt::FormBuilt() {
     setFixedSize(size());
 
     // Radio buttons react when they become checked, by the user or by the
@@ -41,8 +53,6 @@ TKadrel_Opt::TKadrel_Opt(QWidget* Parent)
     FormCreate();
     Form->bOk->setFocus();
 }
-
-TKadrel_Opt::~TKadrel_Opt() = default;
 
 void TKadrel_Opt::FormCreate() {
     const OverheadSettings O = LoadOverheadSettings();

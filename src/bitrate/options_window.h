@@ -1,10 +1,7 @@
 #pragma once
 
 #include "bitrate/bitrate.h"
-
-#include <QDialog>
-
-#include <memory>
+#include "platform/deferred_dialog.h"
 
 namespace Ui {
 class TKadrel_Opt;
@@ -14,7 +11,7 @@ class TKadrel_Opt;
 // the audio is chunked, whether the overhead counts at all) for the bitrate
 // computation. It keeps its state in its controls, loads section "Overhead"
 // when created and writes it through SaveOptions.
-class TKadrel_Opt : public QDialog {
+class TKadrel_Opt : public DeferredDialog {
     Q_OBJECT
 public:
     explicit TKadrel_Opt(QWidget* Parent = nullptr);
@@ -32,12 +29,14 @@ public:
     void EnableOverheadControls();
     void DisableOverheadControls();
 
-    Ui::TKadrel_Opt& ui() { return *Form; }
+    Ui::TKadrel_Opt& ui();
+    void BuildForm() override;
 
 protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    void FormBuilt();
     void FormCreate();
     void rAuFixedClick();
     void rAuCustomClick();
@@ -47,7 +46,7 @@ private:
     int AudioType() const;
     void SetAudioType(int Type);
 
-    std::unique_ptr<Ui::TKadrel_Opt> Form;
+    DeferredForm<Ui::TKadrel_Opt, TKadrel_Opt> Form;
 };
 
 extern TKadrel_Opt* Kadrel_Opt;

@@ -16,11 +16,23 @@ TKadrel_Resolution* Kadrel_Resolution = nullptr;
 
 TKadrel_Resolution::TKadrel_Resolution(MainWindowAccess& Main, CandidateTable& Table,
                                        QWidget* Parent)
-    : QDialog(Parent), Form(std::make_unique<Ui::TKadrel_Resolution>()), Main(Main), Table(Table),
+    : DeferredDialog(Parent), Form(this, &TKadrel_Resolution::FormBuilt), Main(Main), Table(Table),
       Model(new CandidateModel(Table, this)) {
-    Form->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+TKadrel_Resolution::~TKadrel_Resolution() = default;
+
+Ui::TKadrel_Resolution& TKadrel_Resolution::ui() {
+    return *Form;
+}
+
+void TKadrel_Resolution::BuildForm() {
+    Form.Build();
+}
+
+void TKadrel_Resolution::FormBuilt() {
     setFixedSize(201, 337);
 
     QTreeView* List = Form->RList;
@@ -47,8 +59,6 @@ TKadrel_Resolution::TKadrel_Resolution(MainWindowAccess& Main, CandidateTable& T
     FormCreate();
 }
 
-TKadrel_Resolution::~TKadrel_Resolution() = default;
-
 // Checking a loaded box runs its handler, so the list and the filter panel
 // follow the stored state at once.
 void TKadrel_Resolution::FormCreate() {
@@ -67,6 +77,8 @@ FilterSettings TKadrel_Resolution::Filters() const {
 }
 
 void TKadrel_Resolution::FillCandidates(bool Pairs, double Ratio) {
+    // The caption set here is the form's, which must not come after it.
+    Form.Build();
     setWindowTitle(QStringLiteral(" pick resolution (a/r ") + FloatToText(Ratio, 3) +
                    QStringLiteral(":1)"));
     int MulX = 1;

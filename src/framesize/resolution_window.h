@@ -1,10 +1,7 @@
 #pragma once
 
 #include "core/settings.h"
-
-#include <QDialog>
-
-#include <memory>
+#include "platform/deferred_dialog.h"
 
 class CandidateModel;
 class CandidateTable;
@@ -17,7 +14,7 @@ class TKadrel_Resolution;
 // The resolution picker: every candidate of the main window's ratio and
 // multipliers, narrowed by four filters. It shows the main window's candidate
 // table, which it refills for its own filters, and hands the chosen row back.
-class TKadrel_Resolution : public QDialog {
+class TKadrel_Resolution : public DeferredDialog {
     Q_OBJECT
 public:
     TKadrel_Resolution(MainWindowAccess& Main, CandidateTable& Table, QWidget* Parent = nullptr);
@@ -33,20 +30,22 @@ public:
     // The check boxes as they stand, for saving and for the candidate keys.
     FilterSettings Filters() const;
 
-    Ui::TKadrel_Resolution& ui() { return *Form; }
+    Ui::TKadrel_Resolution& ui();
+    void BuildForm() override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
 
 private:
+    void FormBuilt();
     void FormCreate();
     void bOkClick();
     void kFilterClick();
     void kShowFiltersClick();
     int SelectedRow() const;
 
-    std::unique_ptr<Ui::TKadrel_Resolution> Form;
+    DeferredForm<Ui::TKadrel_Resolution, TKadrel_Resolution> Form;
     MainWindowAccess& Main;
     CandidateTable& Table;
     CandidateModel* Model;

@@ -1,6 +1,8 @@
 #include "app/about_window.h"
 #include "app/main_window.h"
+#include "bitrate/options_window.h"
 #include "crop/crop_window.h"
+#include "framesize/resolution_window.h"
 #include "output/save_window.h"
 #include "output/view_window.h"
 #include "window_fixture.h"
@@ -165,11 +167,13 @@ TEST_F(MainWindowTest, AboutOpensBesideTheMainWindowWithoutBlockingIt) {
 
 namespace {
 
-// The crop, about and script windows have no controls until they are first
+// The resolution picker, the bitrate options and the crop, about and script
+// windows have no controls until they are first
 // shown or reached for; what they hand over is there all the same, so the
 // preview of a start that never opened the crop window shows its start picture.
 TEST_F(MainWindowTest, WindowsNotYetOpenedHaveNoControlsButHandOverTheirState) {
-    for (QWidget* Window : std::initializer_list<QWidget*>{Kadrel_Crop, Kadrel_About, Kadrel_Save})
+    for (QWidget* Window : std::initializer_list<QWidget*>{Kadrel_Resolution, Kadrel_Opt,
+                                                           Kadrel_Crop, Kadrel_About, Kadrel_Save})
         EXPECT_EQ(Window->findChild<QAbstractButton*>(), nullptr);
 
     Kadrel_Main->SetResolution(320, 240);

@@ -158,6 +158,7 @@ TEST_F(OptionsWindow, LoadsSectionOverhead) {
         SCOPED_TRACE(C.Name);
         Put(C.File);
         TKadrel_Opt W;
+        W.BuildForm();
         QStringList Checked;
         for (QAbstractButton* B : W.findChildren<QAbstractButton*>())
             if (B->isChecked())
