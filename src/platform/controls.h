@@ -32,6 +32,14 @@ signals:
     void closedUp();
 };
 
+// A drop-down list narrow enough for two digits: its button 12 pixels wide,
+// its text 3 pixels in from the left edge.
+class CompactComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CompactComboBox(QWidget* Parent = nullptr);
+};
+
 // The running-time edit "h:mm:ss": one hour digit, two minute digits, two
 // second digits, the colons fixed. Its value is the five digit positions,
 // an unfilled position reading as a blank.

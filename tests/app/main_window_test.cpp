@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -185,6 +186,24 @@ TEST_F(MainWindowTest, WindowsNotYetOpenedHaveNoControlsButHandOverTheirState) {
     EXPECT_EQ(Shown, QSize(240, 180));
     EXPECT_EQ(Kadrel_Crop->CropJob().Source.Width, 240);
     EXPECT_FALSE(Kadrel_Crop->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The multiplier boxes are 37 pixels wide; their text field still takes the
+// widest multiplier whole, with the pixel the label keeps clear on each side.
+TEST_F(MainWindowTest, MultiplierBoxesShowTheirWidestItemWhole) {
+    for (QComboBox* Box : {Form().cMpX, Form().cMpY}) {
+        QStyleOptionComboBox Option;
+        Option.initFrom(Box);
+        const QRect Field = Box->style()->subControlRect(QStyle::CC_ComboBox, &Option,
+                                                         QStyle::SC_ComboBoxEditField, Box);
+        EXPECT_EQ(Box->width(), 37);
+        EXPECT_GE(Field.width() - 2, Box->fontMetrics().horizontalAdvance(QStringLiteral("32")));
+        EXPECT_TRUE(Box->rect().contains(Field));
+    }
 }
 
 } // namespace
