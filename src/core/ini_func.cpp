@@ -14,6 +14,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString IniPath() {
@@ -28,12 +30,17 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
+qint64 Milliseconds(const timespec& Time) {
+    return qint64(Time.tv_sec) * 1000 + Time.tv_nsec / 1000000;
+}
+
+// Read straight from the file system: the stamp is taken at every key, and
+// QFileInfo's times are local times, each costing a look at the time zone.
 std::optional<Stamp> StampOf(const QString& Path) {
-    const QFileInfo Info(Path);
-    if (!Info.isFile())
+    struct stat Info {};
+    if (stat(QFile::encodeName(Path).constData(), &Info) != 0 || !S_ISREG(Info.st_mode))
         return std::nullopt;
-    return Stamp{Info.size(), Info.lastModified().toMSecsSinceEpoch(),
-                 Info.metadataChangeTime().toMSecsSinceEpoch()};
+    return Stamp{qint64(Info.st_size), Milliseconds(Info.st_mtim), Milliseconds(Info.st_ctim)};
 }
 
 // The content last read or written, with the file's stamp at that moment. It
