@@ -49,10 +49,6 @@ TKadrel_About::TKadrel_About(QWidget* Parent)
     ConnectHandler(Timer1, &QTimer::timeout, this, &TKadrel_About::Timer1Timer);
 }
 
-void TKadrel_About::BuildForm() {
-    Form.Build();
-}
-
 void TKadrel_About::FormBuilt() {
     setFixedSize(312, 227);
 

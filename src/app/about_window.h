@@ -17,7 +17,6 @@ public:
     explicit TKadrel_About(QWidget* Parent = nullptr);
     ~TKadrel_About() override;
 
-    void BuildForm() override;
     void Timer1Timer();
     void bCloseClick();
 

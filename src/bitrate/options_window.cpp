@@ -29,10 +29,6 @@ Ui::TKadrel_Opt& TKadrel_Opt::ui() {
     return *Form;
 }
 
-void TKadrel_Opt::BuildForm() {
-    Form.Build();
-}
-
 void TKadrel_Opt::FormBuilt() {
     setFixedSize(size());
 

@@ -30,7 +30,6 @@ public:
     void DisableOverheadControls();
 
     Ui::TKadrel_Opt& ui();
-    void BuildForm() override;
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -35,10 +35,6 @@ TKadrel_Crop::TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent)
     new KeyPreview(this, [this](KeyStroke& Stroke) { return OnKey(Stroke); });
 }
 
-void TKadrel_Crop::BuildForm() {
-    Form.Build();
-}
-
 Ui::TKadrel_Crop& TKadrel_Crop::ui() {
     return *Form;
 }

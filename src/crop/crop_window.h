@@ -67,7 +67,6 @@ public:
     bool VideoOpen() const { return IsVideo(Source.Kind); }
 
     Ui::TKadrel_Crop& ui();
-    void BuildForm() override;
 
 protected:
     void showEvent(QShowEvent* Event) override;

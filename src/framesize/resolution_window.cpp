@@ -28,10 +28,6 @@ Ui::TKadrel_Resolution& TKadrel_Resolution::ui() {
     return *Form;
 }
 
-void TKadrel_Resolution::BuildForm() {
-    Form.Build();
-}
-
 void TKadrel_Resolution::FormBuilt() {
     setFixedSize(201, 337);
 

@@ -31,7 +31,6 @@ public:
     FilterSettings Filters() const;
 
     Ui::TKadrel_Resolution& ui();
-    void BuildForm() override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -57,10 +57,6 @@ Ui::TKadrel_Save& TKadrel_Save::ui() {
     return *Form;
 }
 
-void TKadrel_Save::BuildForm() {
-    Form.Build();
-}
-
 void TKadrel_Save::FormBuilt() {
     setFixedSize(size());
 

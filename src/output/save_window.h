@@ -28,7 +28,6 @@ public:
     void SetJob(const EncodeJob& Job);
 
     Ui::TKadrel_Save& ui();
-    void BuildForm() override;
     // The popup of found WAV files above a separator and "Browse...".
     QMenu& WavPopup() { return *Popup; }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 // A dialog whose controls are built from its form the first time it is
@@ -13,13 +14,18 @@ public:
     using QDialog::QDialog;
 
     // Builds the controls unless they are built already.
-    virtual void BuildForm() = 0;
+    void BuildForm() const { Builder(); }
 
     void setVisible(bool Visible) override {
         if (Visible)
             BuildForm();
         QDialog::setVisible(Visible);
     }
+
+private:
+    template <class Form, class Window> friend class DeferredForm;
+    // Set by the window's DeferredForm.
+    std::function<void()> Builder;
 };
 
 // The controls of a DeferredDialog's form, built at the first -> or *. Built
@@ -27,7 +33,11 @@ public:
 // it sets the window up around the controls, connects them and fills them.
 template <class Form, class Window> class DeferredForm {
 public:
-    DeferredForm(Window* Owner, void (Window::*Built)()) : Owner(Owner), Built(Built) {}
+    DeferredForm(Window* Owner, void (Window::*Built)()) : Owner(Owner), Built(Built) {
+        static_cast<DeferredDialog*>(Owner)->Builder = [this] { Get(); };
+    }
+    DeferredForm(const DeferredForm&) = delete;
+    DeferredForm& operator=(const DeferredForm&) = delete;
 
     Form* operator->() const { return &Get(); }
     Form& operator*() const { return Get(); }
