@@ -19,7 +19,7 @@
 #include "crop/crop_display.h"
 #include "crop/crop_window.h"
 #include "scripted_desktop.h"
-#include "source/video_duration.h"
+#include "video/video_duration.h"
 #include "test_video.h"
 
 #include "ui_crop_window.h"

@@ -19,8 +19,8 @@
 // from the test-video generator's streams and reused.
 
 #include "bench_data.h"
-#include "source/dvd_disc.h"
-#include "source/mpeg2_decoder.h"
+#include "video/dvd_disc.h"
+#include "video/mpeg2_decoder.h"
 #include "source/source_probe.h"
 #include "test_dvd.h"
 

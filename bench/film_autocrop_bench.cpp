@@ -12,7 +12,7 @@
 
 #include "bench_data.h"
 #include "crop/film_autocrop.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QCoreApplication>
 #include <QProcess>

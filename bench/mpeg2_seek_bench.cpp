@@ -31,9 +31,9 @@
 // the build tree by the test-support generator and reused.
 
 #include "bench_data.h"
-#include "source/mpeg2_decoder.h"
-#include "source/mpeg2_stream.h"
-#include "source/video_duration.h"
+#include "video/mpeg2_decoder.h"
+#include "video/mpeg2_stream.h"
+#include "video/video_duration.h"
 
 #include <QProcess>
 

@@ -4,7 +4,7 @@
 // handed out holds the rows FrameInfo promises.
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "core/errors.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
-#include "source/dvd_disc.h"
-#include "source/mpeg2_decoder.h"
+#include "video/dvd_disc.h"
+#include "video/mpeg2_decoder.h"
 #include "source/source_probe.h"
 
 #include <QCoreApplication>

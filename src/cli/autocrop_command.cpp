@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "crop/autocrop.h"
 #include "crop/film_autocrop.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QJsonArray>
 

@@ -9,7 +9,7 @@
 #include "output/script_files.h"
 #include "output/script_format.h"
 #include "source/input_kind.h"
-#include "source/video_duration.h"
+#include "video/video_duration.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "cli/arguments.h"
 #include "core/errors.h"
-#include "source/frame_image.h"
+#include "video/frame_image.h"
 #include "source/input_kind.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 #include "source/picture_file.h"
 #include "source/source_probe.h"
 

@@ -8,7 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/key_preview.h"
 #include "platform/picture_controls.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QFileInfo>
 #include <QFocusEvent>

@@ -6,7 +6,7 @@
 #include "core/std_func.h"
 #include "platform/desktop.h"
 #include "source/source_probe.h"
-#include "source/video_library.h"
+#include "video/video_library.h"
 
 #include <QFileInfo>
 

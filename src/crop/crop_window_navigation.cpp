@@ -5,8 +5,8 @@
 #include "core/std_func.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
-#include "source/frame_image.h"
-#include "source/mpeg2_decoder.h"
+#include "video/frame_image.h"
+#include "video/mpeg2_decoder.h"
 
 // Stepping through the open video. The frame number is never stored: it is
 // derived from the decoder's time stamp each time it is shown.

@@ -8,7 +8,7 @@
 #include "core/std_func.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QMenu>
 

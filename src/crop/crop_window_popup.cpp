@@ -6,7 +6,7 @@
 #include "crop/film_autocrop.h"
 #include "crop/screenshot.h"
 #include "platform/desktop.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <optional>
 

@@ -8,10 +8,10 @@
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 #include "source/input_kind.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 #include "source/picture_file.h"
 #include "source/source_probe.h"
-#include "source/video_duration.h"
+#include "video/video_duration.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "crop/film_autocrop.h"
 
 #include "core/errors.h"
-#include "source/frame_image.h"
-#include "source/mpeg2_decoder.h"
-#include "source/video_duration.h"
+#include "video/frame_image.h"
+#include "video/mpeg2_decoder.h"
+#include "video/video_duration.h"
 
 #include <algorithm>
 #include <array>

@@ -4,10 +4,10 @@
 #include "core/std_func.h"
 #include "source/d2v_project.h"
 #include "source/input_kind.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 #include "source/picture_file.h"
-#include "source/video_duration.h"
-#include "source/video_library.h"
+#include "video/video_duration.h"
+#include "video/video_library.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "crop/film_autocrop.h"
 #include "source/input_kind.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QJsonArray>
 

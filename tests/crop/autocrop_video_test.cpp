@@ -4,8 +4,8 @@
 // whose chroma no clipping hides, on its 16-row macroblock grid (4:2:0 chroma blocks span 16
 // rows): a block that holds picture and bar carries picture into the bar in the stream itself.
 #include "crop/autocrop.h"
-#include "source/frame_image.h"
-#include "source/mpeg2_decoder.h"
+#include "video/frame_image.h"
+#include "video/mpeg2_decoder.h"
 #include "test_video.h"
 
 #include <QTemporaryDir>

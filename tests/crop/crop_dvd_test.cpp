@@ -3,7 +3,7 @@
 #include "dvd_test_disc.h"
 
 #include "crop/screenshot.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QComboBox>
 

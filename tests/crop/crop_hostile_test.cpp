@@ -1,6 +1,6 @@
 #include "crop_window_fixture.h"
 
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 
 #include "bitrate/bitrate.h"
 #include "crop/screenshot.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 // Opening and closing sources in the crop window: DGIndex projects, VOB and
 // MPEG-2 files and screenshots, and what they hand to the main window.

@@ -3,7 +3,7 @@
 #include "crop/film_autocrop.h"
 
 #include "core/errors.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 #include "test_video.h"
 
 #include <QProcess>

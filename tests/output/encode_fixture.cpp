@@ -3,7 +3,7 @@
 #include "bitrate/bitrate.h"
 #include "output/job_parts.h"
 #include "output/script_files.h"
-#include "source/mpeg2_decoder.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QDir>
 #include <QFile>

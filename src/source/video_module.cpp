@@ -1,8 +1,0 @@
-// The one export of the module kadrel_video (VideoEntryName in video_library.h).
-#include "source/ffmpeg_video.h"
-
-#include <QtGlobal>
-
-extern "C" Q_DECL_EXPORT const VideoLibrary* KadrelVideoLibrary() {
-    return &FFmpegVideo();
-}

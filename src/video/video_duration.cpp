@@ -1,0 +1,46 @@
+#include "video/video_duration.h"
+
+#include "core/errors.h"
+#include "core/std_func.h"
+#include "video/mpeg2_decoder.h"
+
+#include <cstdint>
+
+DurationScan ScanVideoDuration(const QString& FileName, int Program) {
+    TMPEG2Decoder Decoder;
+    Decoder.Open(FileName, Program);
+    return ScanVideoDuration(Decoder);
+}
+
+DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder) {
+    DurationScan Scan;
+    Scan.FrameRate = Decoder.FrameInfo.Rate;
+    int64_t Back = 100000;
+    // A file shorter than the first window is read whole: its frames give its length.
+    if (Decoder.FileSize <= Back) {
+        int64_t Frames = 0;
+        while (Decoder.GetFrame())
+            ++Frames;
+        Scan.Seconds = Divide(double(Frames), Decoder.FrameInfo.FrameRate);
+        return Scan;
+    }
+    uint32_t Start = Decoder.TimeStamp;
+    while (Decoder.TimeStamp == Start && Decoder.GetPosition() >= 0) {
+        Decoder.Seek(Decoder.FileSize - Back);
+        Back += 200000;
+    }
+    // The difference is taken modulo 2^32, as frame numbers take it: a recording's stamps
+    // start anywhere on the clock, and the 32-bit count may wrap between the two. A stamp
+    // more than half the count away lies before the first one.
+    if (uint32_t(Decoder.TimeStamp - Start) > uint32_t{INT32_MAX}) {
+        Scan.CorruptTimeStamps = true;
+        Start = 0;
+    }
+    const double Ticks = double(uint32_t(Decoder.TimeStamp - Start));
+    Scan.Seconds = Divide(Divide(Ticks, Decoder.TicksPerFrame), Decoder.FrameInfo.FrameRate);
+    return Scan;
+}
+
+int WholeSeconds(double Seconds) {
+    return int(RoundHalfEven(Seconds + 0.4));
+}

@@ -1,0 +1,111 @@
+#include "video/video_duration.h"
+
+#include "qt_printers.h"
+#include "video/mpeg2_decoder.h"
+#include "test_video.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Small pictures at a DVD-like constant bitrate, so the last 100000 bytes of
+// a file hold about a quarter of a second and the scan lands near the end.
+TTestVideoSpec Seconds(int Length, TTestFrameRate Rate = TTestFrameRate::Fps25) {
+    return {.Width = 176,
+            .Height = 144,
+            .FrameRate = Rate,
+            .Frames = int(Length * TestFrameRateValue(Rate) + 0.5),
+            .BitRateKbit = 3000};
+}
+
+class DurationScanTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Dir = std::make_unique<QTemporaryDir>();
+        WriteTestVideo(Path("ten.vob"), Seconds(10));
+        WriteTestVideo(Path("ntsc.mpg"), Seconds(10, TTestFrameRate::Fps29_97));
+        TTestVideoSpec One = Seconds(0);
+        One.Frames = 1;
+        WriteTestVideo(Path("one.vob"), One);
+    }
+    static void TearDownTestSuite() { Dir.reset(); }
+    static QString Path(const char* Name) { return Dir->filePath(QLatin1String(Name)); }
+
+    static std::unique_ptr<QTemporaryDir> Dir;
+};
+
+std::unique_ptr<QTemporaryDir> DurationScanTest::Dir;
+
+TEST_F(DurationScanTest, FindsTheRunningTimeOfAStream) {
+    for (const char* Name : {"ten.vob", "ntsc.mpg"}) {
+        const DurationScan Scan = ScanVideoDuration(Path(Name));
+        EXPECT_FALSE(Scan.CorruptTimeStamps) << Name;
+        EXPECT_GT(Scan.Seconds, 9.1) << Name;
+        EXPECT_LT(Scan.Seconds, 10.0) << Name;
+        EXPECT_EQ(WholeSeconds(Scan.Seconds), 10) << Name;
+    }
+}
+
+// The scan finds no second time stamp: 0 seconds.
+// A file shorter than the scan's window is read whole: one picture lasts
+// one frame.
+TEST_F(DurationScanTest, AOnePictureFileScansAsOneFrame) {
+    const DurationScan Scan = ScanVideoDuration(Path("one.vob"));
+    EXPECT_DOUBLE_EQ(Scan.Seconds, 1 / 25.0);
+    EXPECT_EQ(WholeSeconds(Scan.Seconds), 0);
+}
+
+// The temporary decoder goes away after the scan, also after a failure.
+TEST_F(DurationScanTest, LeavesNoDecoderBehind) {
+    const int Before = TMPEG2Decoder::InstanceCount;
+    ScanVideoDuration(Path("ten.vob"));
+    EXPECT_EQ(TMPEG2Decoder::InstanceCount, Before);
+    EXPECT_THROW(ScanVideoDuration(Path("missing.vob")), EMPEG2Error);
+    EXPECT_EQ(TMPEG2Decoder::InstanceCount, Before);
+}
+
+TEST_F(DurationScanTest, AFileThatIsNoVideoIsTheDecodersError) {
+    const QString Text = Path("text.vob");
+    QFile File(Text);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(QByteArray(300000, 'x'));
+    File.close();
+    for (const QString& Name : {Text, Path("missing.vob"), Dir->path()}) {
+        try {
+            ScanVideoDuration(Name);
+            ADD_FAILURE() << "no error for " << Name.toStdString();
+        } catch (const EMPEG2Error& Error) {
+            EXPECT_TRUE(Error.message().startsWith(QStringLiteral("Unable to open video file: ")) ||
+                        Error.message() == QStringLiteral("Error decoding video"))
+                << Error.message().toStdString();
+        }
+    }
+}
+
+struct RoundCase {
+    double Seconds;
+    int Whole;
+};
+
+class WholeSecondsOf : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(WholeSecondsOf, AddsFourTenthsAndRounds) {
+    EXPECT_EQ(WholeSeconds(GetParam().Seconds), GetParam().Whole) << GetParam().Seconds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Duration, WholeSecondsOf,
+                         testing::Values(RoundCase{59.2, 60}, RoundCase{59.05, 59}, RoundCase{0, 0},
+                                         RoundCase{0.09, 0}, RoundCase{0.11, 1},
+                                         RoundCase{9.96, 10}, RoundCase{7199.6, 7200}),
+                         [](const testing::TestParamInfo<RoundCase>& Info) {
+                             QString Name = QString::number(Info.param.Seconds);
+                             return "Seconds" +
+                                    Name.replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
+                         });
+
+} // namespace
