@@ -10,40 +10,23 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
+#include <cmath>
 
 // The bitrate group: running time, audio, target size and frame rate to the
 // video bitrate and bits per pixel.
 
-BitrateInput TKadrel_Main::BitrateInputs() const {
-    BitrateInput In;
-    In.DurationDigits = Form->eDuration->digits();
-    In.Audio = Form->eAudio->text();
+void TKadrel_Main::CommitBitrate() {
+    BitrateInput In = Live.Bitrate();
+    In.Seconds = ::GetDurationSeconds(Form->eDuration->digits());
     In.ExternalAudio = MenuItem(MenuAudio, "iAuExtAudio")->isChecked();
-    In.Size = Form->eSize->text();
-    In.FrameRate = TextToFloat(Form->cFreq->currentText());
-    In.Overhead = Kadrel_Opt->Options();
-    return In;
-}
-
-// The figures an encode needs, quietly: a calculator that has no result
-// (no running time, a text that is no number) gives a video bitrate of 0,
-// which the outputs that need one refuse with their own message.
-BitrateJob TKadrel_Main::CurrentBitrate() const {
-    const BitrateInput In = BitrateInputs();
-    BitrateJob Job;
-    Job.TargetMB = TextToFloat(In.Size);
-    if (!In.ExternalAudio && IsInteger(In.Audio))
-        Job.AudioKbps = StrToInt(In.Audio);
-    try {
-        Job.VideoKbps = EncodeVideoBitrate(In);
-    } catch (const KadrelError&) {
-        Job.VideoKbps = 0;
-    }
-    return Job;
+    In.Audio = ReadAudioField(Form->eAudio->text(), In.ExternalAudio);
+    In.SizeMB = TextToFloat(Form->eSize->text());
+    Live.SetBitrate(In);
 }
 
 int TKadrel_Main::GetDurationSeconds() const {
@@ -51,25 +34,24 @@ int TKadrel_Main::GetDurationSeconds() const {
 }
 
 void TKadrel_Main::SetDuration(int Seconds) {
-    Form->eDuration->setDigits(DurationDigits(Seconds));
+    Live.SetDuration(Seconds);
 }
 
 double TKadrel_Main::CalcBitrate(int ResX, int ResY, bool Show) {
-    const BitrateInput In = BitrateInputs();
+    CommitBitrate();
+    const BitrateInput& In = Live.Bitrate();
     // The video size comes first, so the OpenDML notice and any conversion
     // error arrive before a field is written.
-    const std::int64_t VideoKB = GetVideoSizeKB(
-        In, [](const QString& Notice) { ShowMessage(MessageKind::Information, Notice); });
-    const int Seconds = ::GetDurationSeconds(In.DurationDigits);
-    if (Show)
-        Form->eVideo->setText(
-            VideoText(VideoKB, Seconds, MenuItem(MenuVideo, "iVideoSize")->isChecked()));
-    const double Bpp = GetBitsPerPixel(VideoKB, Seconds, In.FrameRate, ResX, ResY);
+    const BitrateResult Result = ComputeBitrate(
+        In, ResX, ResY,
+        [](const QString& Notice) { ShowMessage(MessageKind::Information, Notice); });
     if (Show) {
-        Form->eBps->setText(BppText(Bpp));
-        SetLamp(Form->LedBpp, GetBppLamp(Bpp));
+        Form->eVideo->setText(VideoText(Result.VideoKB, In.Seconds,
+                                        MenuItem(MenuVideo, "iVideoSize")->isChecked()));
+        Form->eBps->setText(BppText(Result.BitsPerPixel));
+        SetLamp(Form->LedBpp, GetBppLamp(Result.BitsPerPixel));
     }
-    return Bpp;
+    return Result.BitsPerPixel;
 }
 
 void TKadrel_Main::RecalcBitrate() {
@@ -151,4 +133,69 @@ void TKadrel_Main::iViConfClick() {
 
 void TKadrel_Main::cFreqCloseUp() {
     RecalcBitrate();
+}
+
+namespace {
+
+// A listed rate as the list writes it: "29.97" is 2997/100, as the
+// calculator has always counted it.
+Fraction ListedRate(const QString& Text) {
+    return ParseFraction(Text);
+}
+
+// Whether the listed item Text stands for Rate: as written, or as the
+// standard rate it rounds (30000/1001 shows as "29.97").
+bool ShowsRate(const QString& Text, const Fraction& Rate) {
+    return ListedRate(Text) == Rate || FrameRateOf(TextToFloat(Text)) == Rate;
+}
+
+} // namespace
+
+// A rate chosen from the list replaces the session's, and with it the
+// bitrate and every output's rate; choosing the item that shows the
+// source's own rate keeps that rate exact.
+void TKadrel_Main::cFreqSelect() {
+    const int Item = Form->cFreq->currentIndex();
+    if (Item < 0 || Item >= StandardRates)
+        return;
+    const QString Text = Form->cFreq->itemText(Item);
+    if (!ShowsRate(Text, Live.Bitrate().FrameRate))
+        Live.SetFrameRate(ListedRate(Text));
+}
+
+// The list only redraws here: the session already holds Rate.
+void TKadrel_Main::SelectFrameRate(const Fraction& Rate) {
+    QComboBox* Box = Form->cFreq;
+    int Item = -1;
+    for (int I = 0; I < StandardRates; ++I)
+        if (ShowsRate(Box->itemText(I), Rate))
+            Item = I;
+    if (Item < 0 && !Rate.isValid())
+        return;
+    {
+        const QSignalBlocker Quiet(Box);
+        while (Box->count() > StandardRates)
+            Box->removeItem(Box->count() - 1);
+        if (Item < 0) {
+            // A rate the list does not hold is shown as it is, to three
+            // decimals, while the session keeps it exact.
+            Box->addItem(FloatToText(RoundToDecimals(Rate.value(), 3), 3));
+            Item = Box->count() - 1;
+        }
+        Box->setCurrentIndex(Item);
+    }
+    FitFreqWidth();
+}
+
+int TKadrel_Main::SavedFrameRateItem() const {
+    const QComboBox* Box = Form->cFreq;
+    if (Box->currentIndex() < StandardRates)
+        return Box->currentIndex();
+    const double Rate = Live.Bitrate().FrameRate.value();
+    int Nearest = 0;
+    for (int I = 1; I < StandardRates; ++I)
+        if (std::abs(TextToFloat(Box->itemText(I)) - Rate) <
+            std::abs(TextToFloat(Box->itemText(Nearest)) - Rate))
+            Nearest = I;
+    return Nearest;
 }

@@ -3,15 +3,16 @@
 #include "ui_main_window.h"
 
 #include "app/about_window.h"
-#include "core/app_paths.h"
+#include "core/errors.h"
+#include "core/std_func.h"
 #include "crop/crop_window.h"
 #include "framesize/resolution_window.h"
 #include "output/save_window.h"
 #include "output/view_window.h"
 #include "platform/desktop.h"
+#include "platform/help.h"
 #include "platform/key_preview.h"
 #include "platform/picture_controls.h"
-#include "source/input_kind.h"
 
 #include <QMenu>
 
@@ -36,7 +37,10 @@ void TKadrel_Main::bPreviewClick() {
         Beep();
         return;
     }
-    Kadrel_View->SetPicture(Kadrel_Crop->Picture(), CurrentJob());
+    // The crop window's picture first: it may be the start picture, prepared
+    // only now, whose size the job then carries.
+    const QImage& Picture = Kadrel_Crop->Picture();
+    Kadrel_View->SetPicture(Picture, CurrentJob());
     ShowModal(*Kadrel_View);
 }
 
@@ -45,36 +49,26 @@ void TKadrel_Main::bSaveClick() {
     ShowModal(*Kadrel_Save);
 }
 
-// The crop window's source and margins as they stand, the resolution on
-// show and the bitrates the calculator gives for them.
-EncodeJob TKadrel_Main::CurrentJob() const {
-    EncodeJob Job = Kadrel_Crop->CropJob();
-    Job.Size.Width = GetResX() == NoValue ? 0 : GetResX();
-    Job.Size.Height = GetResY() == NoValue ? 0 : GetResY();
-    Job.Bitrate = CurrentBitrate();
+// The session's job with the bitrate fields as they stand: a field that is
+// no number gives the outputs no video bitrate rather than an error.
+EncodeJob TKadrel_Main::CurrentJob() {
+    EncodeJob Job = Live.Job();
+    try {
+        CommitBitrate();
+        Job.Bitrate = JobBitrate(Live.Bitrate());
+    } catch (const KadrelError&) {
+        Job.Bitrate.TargetMB = TextToFloat(Form->eSize->text());
+    }
     return Job;
 }
 
 void TKadrel_Main::OpenSourceFile(const QString& FileName) {
-    Kadrel_Crop->OpenSource(FileName, DetectSourceKind(FileName), true);
+    Kadrel_Crop->OpenSource(FileName);
     MenuItem(MenuAspect, "iAdvanced")->trigger();
 }
 
 void TKadrel_Main::bHelpClick() {
-    Help();
-}
-
-void TKadrel_Main::Help() {
-    const DocumentOpening Result = desktop().openDocument(ManualPath());
-    if (Result.Opened)
-        return;
-    QString Text =
-        QStringLiteral("Attempt to display \"kadrel.pdf\" returned the following error:\r") +
-        Result.ErrorText;
-    if (Result.NoApplication)
-        Text += QStringLiteral(
-            "\r\rMost likely reason: Acrobat Reader is not installed on Your system");
-    ShowMessage(MessageKind::Error, Text);
+    ShowHelp();
 }
 
 // The next (Step 1) or previous (Step -1) candidate of the working table.

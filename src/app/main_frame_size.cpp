@@ -14,26 +14,37 @@
 // The frame-size group: the aspect ratio, the multipliers and the resolution
 // with its error and lamp.
 
-double TKadrel_Main::GetAspectRatio() const {
-    return AspectRatioOf(Form->eAspX->text(), Form->eAspY->text());
+// The edits as they stand, typed but not yet left ones too.
+double TKadrel_Main::GetAspectRatio() {
+    CommitFrameSize();
+    return Live.AspectRatio();
+}
+
+void TKadrel_Main::CommitFrameSize() {
+    Live.SetAspect(TextToFloat(Form->eAspX->text()), TextToFloat(Form->eAspY->text()));
+    Live.SetMultipliers(StrToInt(Form->cMpX->currentText()), StrToInt(Form->cMpY->currentText()));
 }
 
 void TKadrel_Main::SetAspectRatio(double Ratio) {
-    const SplitRatio Split = SplitAspectRatio(Ratio);
-    Form->eAspX->setText(FloatToText(Split.Num, 2));
-    Form->eAspY->setText(QString::number(Split.Den));
+    Live.SetAspectRatio(Ratio);
+    ShowAspect();
 }
 
-void TKadrel_Main::GetMultipliers(int& MulX, int& MulY) const {
-    MulX = StrToInt(Form->cMpX->currentText());
-    MulY = StrToInt(Form->cMpY->currentText());
+// Edits whose numbers already are the session's keep their text as typed.
+void TKadrel_Main::ShowAspect() {
+    if (TextToFloat(Form->eAspX->text()) != Live.AspectX() ||
+        TextToFloat(Form->eAspY->text()) != Live.AspectY()) {
+        Form->eAspX->setText(FloatToText(Live.AspectX(), 2));
+        Form->eAspY->setText(QString::number(Live.AspectY()));
+    }
 }
 
-double TKadrel_Main::GetAspectError(int X, int Y) const {
+double TKadrel_Main::GetAspectError(int X, int Y) {
     return AspectError(GetAspectRatio(), X, Y);
 }
 
 void TKadrel_Main::SetResolution(int X, int Y) {
+    Live.SetResolution(X < 0 || Y < 0 ? NoValue : X, X < 0 || Y < 0 ? NoValue : Y);
     if (X < 0 || Y < 0) {
         const QString None = QStringLiteral("n/a");
         Form->eResX->setText(None);
@@ -49,7 +60,7 @@ void TKadrel_Main::SetResolution(int X, int Y) {
         Form->eAspErr->setText(FormatAspectError(E));
         SetLamp(Form->LedAspErr, E == NoValue ? Lamp::None : Lamp(ErrorLevel(E)));
         EnableImageButton(Form->bPreview);
-        if (Kadrel_Crop->VideoOpen())
+        if (Live.VideoOpen())
             EnableImageButton(Form->bSave);
     }
     CalcBitrate(X, Y, true);
@@ -66,7 +77,9 @@ void TKadrel_Main::RefreshResolution() {
 }
 
 void TKadrel_Main::bPickResClick() {
-    Kadrel_Resolution->PickResolution(GetAspectRatio());
+    const int Row = Kadrel_Resolution->PickResolution(GetAspectRatio());
+    if (Row >= 0)
+        SetResolution(Table.X(Row), Table.Y(Row));
     Form->GroupBox1->setFocus();
 }
 
@@ -85,6 +98,7 @@ void TKadrel_Main::eAspExit() {
 }
 
 void TKadrel_Main::cMpSelect() {
+    CommitFrameSize();
     RefreshResolution();
     Form->GroupBox2->setFocus();
 }

@@ -39,6 +39,7 @@ TKadrel_Main::TKadrel_Main(QWidget* Parent)
         Colours.setColor(QPalette::Base, Colours.color(QPalette::Window));
         Edit->setPalette(Colours);
     }
+    StandardRates = Form->cFreq->count();
     BuildMenus();
 
     ConnectHandlers();
@@ -119,11 +120,18 @@ void TKadrel_Main::ConnectHandlers() {
     // The width follows the item however it changes: the list, the keys, a
     // source's frame rate, the settings.
     ConnectHandler(Form->cFreq, &QComboBox::currentIndexChanged, this, &TKadrel_Main::FitFreqWidth);
+    ConnectHandler(Form->cFreq, &QComboBox::currentIndexChanged, this, &TKadrel_Main::cFreqSelect);
     ConnectHandler(Form->cMpX, &QComboBox::activated, this, &TKadrel_Main::cMpSelect);
     ConnectHandler(Form->cMpY, &QComboBox::activated, this, &TKadrel_Main::cMpSelect);
     ConnectHandler(Hints, &HintFilter::hintChanged, this, &TKadrel_Main::HintToCaption);
     Form->eAspX->installEventFilter(this);
     Form->eAspY->installEventFilter(this);
+    // What the other windows set in the session shows here at once.
+    connect(&Live, &Session::aspectChanged, this, &TKadrel_Main::ShowAspect);
+    connect(&Live, &Session::durationChanged, this,
+            [this](int Seconds) { Form->eDuration->setDigits(DurationDigits(Seconds)); });
+    connect(&Live, &Session::frameRateChanged, this, &TKadrel_Main::SelectFrameRate);
+    connect(&Live, &Session::sourceChanged, this, &TKadrel_Main::EnableSaveImage);
 }
 
 void TKadrel_Main::FormCreate() {
@@ -148,11 +156,13 @@ void TKadrel_Main::LoadSettings() {
         Form->eAudio->setText(QString::number(S.AudioBitrate));
     Form->eSize->setText(QString::number(S.Size));
     Form->cFreq->setCurrentIndex(S.Fps);
+    cFreqSelect();
     if (S.ShowVideoSize) {
         MenuItem(MenuVideo, "iVideoSize")->setChecked(true);
         Form->eVideoLabel->setText(QStringLiteral("Video size, kB"));
     }
-    RetrieveVob = S.RetrieveVobDuration;
+    Live.SetScanVobDuration(S.RetrieveVobDuration);
+    CommitFrameSize();
 }
 
 // The filters are kept on every exit, everything else only when asked to.
@@ -171,7 +181,7 @@ void TKadrel_Main::SaveSettings() {
     SaveMainSettings({GetAspectRatio(), Form->cMpX->currentIndex(), Form->cMpY->currentIndex(),
                       Form->eDuration->digits(), Form->eAudio->text(),
                       MenuItem(MenuAudio, "iAuExtAudio")->isChecked(), Form->eSize->text(),
-                      Form->cFreq->currentIndex(), MenuItem(MenuVideo, "iVideoSize")->isChecked()});
+                      SavedFrameRateItem(), MenuItem(MenuVideo, "iVideoSize")->isChecked()});
     Kadrel_Opt->SaveOptions();
 }
 
@@ -195,23 +205,11 @@ void TKadrel_Main::HintToCaption(const QString& Hint) {
 }
 
 int TKadrel_Main::GetResX() const {
-    const QString Text = Form->eResX->text();
-    return IsInteger(Text) ? StrToInt(Text) : NoValue;
+    return Live.ResX();
 }
 
 int TKadrel_Main::GetResY() const {
-    const QString Text = Form->eResY->text();
-    return IsInteger(Text) ? StrToInt(Text) : NoValue;
-}
-
-void TKadrel_Main::SelectFrameRate(double Fps) {
-    const double Wanted = RoundToDecimals(Fps, 3);
-    for (int I = 0; I < Form->cFreq->count(); ++I) {
-        if (RoundToDecimals(TextToFloat(Form->cFreq->itemText(I)), 3) == Wanted) {
-            Form->cFreq->setCurrentIndex(I);
-            return;
-        }
-    }
+    return Live.ResY();
 }
 
 void TKadrel_Main::EnableImageButton(QLabel* Image) {
@@ -231,19 +229,11 @@ void TKadrel_Main::DisableImageButton(QLabel* Image) {
 }
 
 bool TKadrel_Main::RetrieveVobDuration() const {
-    return RetrieveVob;
+    return Live.ScanVobDuration();
 }
 
-QString TKadrel_Main::LoadedProjectPath() const {
-    return ProjectPath;
-}
-
-void TKadrel_Main::SetLoadedProjectPath(const QString& Path) {
-    ProjectPath = Path;
-}
-
-void TKadrel_Main::EnableSaveImage(bool VideoOpen) {
-    if (VideoOpen && GetResX() > 0)
+void TKadrel_Main::EnableSaveImage() {
+    if (Live.VideoOpen() && GetResX() > 0)
         EnableImageButton(Form->bSave);
     else
         DisableImageButton(Form->bSave);
@@ -252,8 +242,4 @@ void TKadrel_Main::EnableSaveImage(bool VideoOpen) {
 void TKadrel_Main::SetLamp(QLabel* Target, Lamp Colour) {
     const QLabel* Source[] = {Form->LedGreen, Form->LedYellow, Form->LedRed, Form->LedNone};
     Target->setPixmap(Source[int(Colour)]->pixmap());
-}
-
-MainWindowAccess::FrameSizeTexts TKadrel_Main::GetFrameSizeTexts() const {
-    return {Form->eAspX->text(), Form->eAspY->text(), Form->eResX->text(), Form->eResY->text()};
 }

@@ -2,9 +2,9 @@
 
 #include "bitrate/bitrate.h"
 #include "core/encode_job.h"
-#include "core/main_window_access.h"
 #include "core/settings.h"
 #include "framesize/candidates.h"
+#include "session/session.h"
 
 #include <QWidget>
 
@@ -21,31 +21,35 @@ class TKadrel_Main;
 }
 
 // The main window: the frame-size calculator, the bitrate calculator and the
-// actions. Its state lives in its controls and in the few fields below. The
-// class is spread over a file per concern: main_window.cpp (the window, its
-// menus and settings), main_frame_size.cpp, main_bitrate.cpp and
-// main_commands.cpp (actions and keys).
-class TKadrel_Main : public QWidget, public MainWindowAccess {
+// actions. It owns the session that every window edits: what the user types
+// here goes into it when a computation runs, and what other windows set
+// there (a source's running time and frame rate, the crop's aspect ratio)
+// is redrawn here. The class is spread over a file per concern:
+// main_window.cpp (the window, its menus and settings), main_frame_size.cpp,
+// main_bitrate.cpp and main_commands.cpp (actions and keys).
+class TKadrel_Main : public QWidget {
     Q_OBJECT
 public:
     explicit TKadrel_Main(QWidget* Parent = nullptr);
     ~TKadrel_Main() override;
 
-    // What the other windows may ask.
-    FrameSizeTexts GetFrameSizeTexts() const override;
-    double GetAspectRatio() const override;
-    void SetAspectRatio(double Ratio) override;
-    void GetMultipliers(int& MulX, int& MulY) const override;
-    int GetResX() const override;
-    int GetResY() const override;
-    void SetResolution(int X, int Y) override;
-    void SelectFrameRate(double Fps) override;
-    void SetDuration(int Seconds) override;
-    bool RetrieveVobDuration() const override;
-    QString LoadedProjectPath() const override;
-    void SetLoadedProjectPath(const QString& Path) override;
-    void EnableSaveImage(bool VideoOpen) override;
-    void Help() override;
+    // The live job every window of the set shares.
+    Session& session() { return Live; }
+
+    double GetAspectRatio();
+    // Shows Ratio split into eAspX : eAspY (4 : 3, 16 : 9 or Ratio : 1).
+    void SetAspectRatio(double Ratio);
+    // The resolution on show, NoValue when none is.
+    int GetResX() const;
+    int GetResY() const;
+    // The only writer of the resolution on show, its error and lamp; ends
+    // with the bitrate computation.
+    void SetResolution(int X, int Y);
+    // Selects the item of the frame-rate list that shows Rate, adding one
+    // for a rate the list does not hold.
+    void SelectFrameRate(const Fraction& Rate);
+    void SetDuration(int Seconds);
+    bool RetrieveVobDuration() const;
 
     // Image buttons switch between an active and an inactive look.
     void EnableImageButton(QLabel* Image);
@@ -62,6 +66,9 @@ public:
     // The single entry after a change of a bitrate input.
     void RecalcBitrate();
     int GetDurationSeconds() const;
+    // Switches the Save image (the script command) on while a video is open
+    // and a resolution is set, off otherwise.
+    void EnableSaveImage();
     // The working table of candidates that the picker shows and refills,
     // as Autosize, the picker or the candidate keys last left it.
     CandidateTable& Candidates() { return Table; }
@@ -84,7 +91,7 @@ private:
     void SetLamp(QLabel* Target, Lamp Colour);
 
     // The frame-size group (main_frame_size.cpp).
-    double GetAspectError(int X, int Y) const;
+    double GetAspectError(int X, int Y);
     void bPickResClick();
     void bAspectClick();
     void iSetAspectClick(QAction* Item);
@@ -92,10 +99,21 @@ private:
     void cMpSelect();
     void iAdvancedClick();
 
+    // The aspect edits and the multipliers into the session.
+    void CommitFrameSize();
+    // Shows the session's aspect ratio where the edits do not already.
+    void ShowAspect();
+
     // The bitrate group (main_bitrate.cpp).
-    BitrateInput BitrateInputs() const;
-    BitrateJob CurrentBitrate() const;
+    // The bitrate fields into the session, the audio read first as the
+    // computation reads it; raises the conversion error of a bitrate that
+    // is no whole number.
+    void CommitBitrate();
     double CalcBitrate(int ResX, int ResY, bool Show);
+    void cFreqSelect();
+    // The item "Fps" stores: the one on show, or for a source's own rate
+    // the listed rate nearest to it.
+    int SavedFrameRateItem() const;
     void FitFreqWidth();
     void SetExternalAudio(bool On);
     void bAudioClick();
@@ -109,7 +127,8 @@ private:
     void cFreqCloseUp();
 
     // Actions and keys (main_commands.cpp).
-    EncodeJob CurrentJob() const;
+    // The session's job with the bitrate fields as they stand.
+    EncodeJob CurrentJob();
     void bAutoClick();
     void bAboutClick();
     void bPreviewClick();
@@ -120,6 +139,7 @@ private:
     bool FormKeyDown(const KeyStroke& Stroke);
     bool FormKeyPress(QChar& Key);
 
+    Session Live;
     std::unique_ptr<Ui::TKadrel_Main> Form;
     HintFilter* Hints;
     QMenu* MenuAspect = nullptr;
@@ -127,8 +147,9 @@ private:
     QMenu* MenuSize = nullptr;
     QMenu* MenuVideo = nullptr;
     CandidateTable Table;
-    bool RetrieveVob = false;
-    QString ProjectPath;
+    // The frame-rate list's items as the form holds them; a source's rate
+    // that none of them shows is added after them.
+    int StandardRates = 0;
 };
 
 extern TKadrel_Main* Kadrel_Main;

@@ -33,10 +33,11 @@ void CreateWindowSet() {
     QFont::insertSubstitutions(QStringLiteral("DejaVu Sans"), {QStringLiteral("Verdana")});
 
     Kadrel_Main = new TKadrel_Main;
-    Kadrel_Resolution =
-        new TKadrel_Resolution(*Kadrel_Main, Kadrel_Main->Candidates(), Kadrel_Main);
-    Kadrel_Opt = new TKadrel_Opt(Kadrel_Main);
-    Kadrel_Crop = new TKadrel_Crop(*Kadrel_Main, Kadrel_Main);
+    // Every window edits and reads the main window's session.
+    Session& Live = Kadrel_Main->session();
+    Kadrel_Resolution = new TKadrel_Resolution(Live, Kadrel_Main->Candidates(), Kadrel_Main);
+    Kadrel_Opt = new TKadrel_Opt(Live, Kadrel_Main);
+    Kadrel_Crop = new TKadrel_Crop(Live, Kadrel_Main);
     Kadrel_View = new TKadrel_View(Kadrel_Main);
     Kadrel_About = new TKadrel_About(Kadrel_Main);
     Kadrel_Save = new TKadrel_Save(Kadrel_Main);

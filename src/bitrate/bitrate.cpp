@@ -70,15 +70,29 @@ QString DurationDigits(int Seconds) {
         .replace(QLatin1Char(' '), QLatin1Char('0'));
 }
 
+double ReadAudioField(const QString& Text, bool External) {
+    return External ? TextToFloat(Text) : double(StrToInt(Text));
+}
+
+namespace {
+
+// The frame rate as the calculator multiplies with it; 0 where none is
+// chosen, which the divisions below refuse.
+double RateOf(const BitrateInput& In) {
+    return In.FrameRate.isValid() ? In.FrameRate.value() : 0.0;
+}
+
+} // namespace
+
 std::int64_t GetFrameCount(const BitrateInput& In) {
-    return RoundHalfEven(GetDurationSeconds(In.DurationDigits) * In.FrameRate);
+    return RoundHalfEven(In.Seconds * RateOf(In));
 }
 
 std::int64_t GetAudioChunkCount(const BitrateInput& In) {
     const OverheadOptions& O = In.Overhead;
-    const double Seconds = GetDurationSeconds(In.DurationDigits);
+    const double Seconds = In.Seconds;
     if (O.Audio == AudioChunking::Custom && O.IntervalInFrames)
-        return RoundHalfEven(Divide(Seconds * In.FrameRate, StrToInt(O.Interval)));
+        return RoundHalfEven(Divide(Seconds * RateOf(In), StrToInt(O.Interval)));
     if (O.Audio == AudioChunking::Mp3Vbr44)
         return RoundHalfEven(Seconds / Mp3Chunk44Seconds);
     if (O.Audio == AudioChunking::Mp3Vbr48)
@@ -88,11 +102,11 @@ std::int64_t GetAudioChunkCount(const BitrateInput& In) {
 }
 
 bool OpenDmlIgnored(const BitrateInput& In) {
-    return !In.Overhead.StandardAvi && TextToFloat(In.Size) <= OdmlLimitMB;
+    return !In.Overhead.StandardAvi && In.SizeMB <= OdmlLimitMB;
 }
 
 IndexOverhead GetIndexOverhead(const BitrateInput& In, const NoticeHook& Notice) {
-    const double SizeMB = TextToFloat(In.Size);
+    const double SizeMB = In.SizeMB;
     IndexOverhead Result;
     if (!In.Overhead.StandardAvi && SizeMB > OdmlLimitMB) {
         const double Chunks = double(GetFrameCount(In)) + double(GetAudioChunkCount(In));
@@ -111,16 +125,14 @@ IndexOverhead GetIndexOverhead(const BitrateInput& In, const NoticeHook& Notice)
 }
 
 std::int64_t GetVideoSizeKB(const BitrateInput& In, const NoticeHook& Notice) {
-    const int Seconds = GetDurationSeconds(In.DurationDigits);
     // A bitrate times seconds over 8 is taken as kB directly: the audio side
     // has no 1.024 factor.
     const double AudioKB = In.ExternalAudio
-                               ? TextToFloat(In.Audio) * 1024
-                               : double(std::int64_t(StrToInt(In.Audio)) * Seconds) / 8;
+                               ? In.Audio * 1024
+                               : double(std::int64_t(In.Audio) * In.Seconds) / 8;
     const double OverheadKB =
         In.Overhead.CalcOverhead ? double(GetIndexOverhead(In, Notice).KB) : 0.0;
-    const double SizeKB = TextToFloat(In.Size) * 1024;
-    return Truncate(SizeKB - AudioKB - OverheadKB);
+    return Truncate(In.SizeMB * 1024 - AudioKB - OverheadKB);
 }
 
 std::int64_t GetVideoBitrate(std::int64_t VideoKB, int Seconds) {
@@ -130,8 +142,31 @@ std::int64_t GetVideoBitrate(std::int64_t VideoKB, int Seconds) {
 
 std::int64_t EncodeVideoBitrate(const BitrateInput& In, const NoticeHook& Notice) {
     const std::int64_t VideoKB = GetVideoSizeKB(In, Notice);
-    const int Seconds = GetDurationSeconds(In.DurationDigits);
-    return Seconds > 0 ? std::max<std::int64_t>(0, GetVideoBitrate(VideoKB, Seconds)) : 0;
+    return In.Seconds > 0 ? std::max<std::int64_t>(0, GetVideoBitrate(VideoKB, In.Seconds)) : 0;
+}
+
+BitrateJob JobBitrate(const BitrateInput& In) {
+    BitrateJob Job;
+    Job.TargetMB = In.SizeMB;
+    if (!In.ExternalAudio)
+        Job.AudioKbps = int(In.Audio);
+    try {
+        Job.VideoKbps = EncodeVideoBitrate(In);
+    } catch (const KadrelError&) {
+        Job.VideoKbps = 0;
+    }
+    return Job;
+}
+
+BitrateResult ComputeBitrate(const BitrateInput& In, int ResX, int ResY,
+                             const NoticeHook& Notice) {
+    BitrateResult Result;
+    Result.VideoKB = GetVideoSizeKB(In, Notice);
+    if (In.Overhead.CalcOverhead)
+        Result.OverheadKB = GetIndexOverhead(In).KB;
+    Result.Frames = GetFrameCount(In);
+    Result.BitsPerPixel = GetBitsPerPixel(Result.VideoKB, In.Seconds, In.FrameRate, ResX, ResY);
+    return Result;
 }
 
 QString VideoText(std::int64_t VideoKB, int Seconds, bool ShowSize) {
@@ -140,10 +175,12 @@ QString VideoText(std::int64_t VideoKB, int Seconds, bool ShowSize) {
     return QString::number(ShowSize ? VideoKB : GetVideoBitrate(VideoKB, Seconds));
 }
 
-double GetBitsPerPixel(std::int64_t VideoKB, int Seconds, double FrameRate, int ResX, int ResY) {
+double GetBitsPerPixel(std::int64_t VideoKB, int Seconds, const Fraction& FrameRate, int ResX,
+                       int ResY) {
     if (ResX == NoValue || ResY == NoValue || Seconds <= 0)
         return NoValue;
-    const double BitsPerFrame = Divide(double(VideoKB) / Seconds, FrameRate) * 1024 * 8;
+    const double Rate = FrameRate.isValid() ? FrameRate.value() : 0.0;
+    const double BitsPerFrame = Divide(double(VideoKB) / Seconds, Rate) * 1024 * 8;
     return Divide(BitsPerFrame, double(ResX) * double(ResY));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/bitrate_input.h"
+#include "core/encode_job.h"
 #include "core/settings.h"
 #include "core/std_func.h"
 
@@ -16,23 +18,6 @@
 // Sizes count 1 MB = 1024 kB and 1 kB = 1024 bytes; bitrates count
 // 1 kbit = 1000 bits. Every rounding sends ties to the even neighbour.
 
-// How the audio is cut into chunks.
-enum class AudioChunking {
-    Mp3Vbr44, // "44.1 kHz mp3 (vbr)": one chunk per 0.0261 s
-    Mp3Vbr48, // "48.0 kHz mp3 (vbr)": one chunk per 0.024 s
-    Custom,   // "Other": one chunk per interleave period
-    None,     // no choice made; counted like "Other" in milliseconds
-};
-
-// What the options window describes about the AVI file.
-struct OverheadOptions {
-    bool StandardAvi = true; // false: OpenDML
-    AudioChunking Audio = AudioChunking::Custom;
-    QString Interval = QStringLiteral("1"); // interleave period, as typed
-    bool IntervalInFrames = true;           // false: milliseconds
-    bool CalcOverhead = true;               // false: the overhead counts as 0
-};
-
 // The chunking of the settings file's "audio type": 0 mp3 at 44.1 kHz, 1 mp3
 // at 48 kHz, 2 "Other"; any other value chooses none.
 AudioChunking AudioChunkingOf(int AudioType);
@@ -40,16 +25,10 @@ AudioChunking AudioChunkingOf(int AudioType);
 // options window starts with.
 OverheadOptions OverheadOptionsOf(const OverheadSettings& Settings);
 
-// Everything one computation reads from the main window and the options.
-struct BitrateInput {
-    // The five digit positions of the "h:mm:ss" edit, blanks where unfilled.
-    QString DurationDigits = QStringLiteral("13000");
-    QString Audio = QStringLiteral("128"); // kbit/s, or MB with ExternalAudio
-    bool ExternalAudio = false;
-    QString Size = QStringLiteral("700"); // target size in MB
-    double FrameRate = 25;
-    OverheadOptions Overhead;
-};
+// The audio field's number: kbit/s by the strict integer conversion, or MB
+// (External) by the lenient one. Raises the conversion error for a bitrate
+// that is not a whole number.
+double ReadAudioField(const QString& Text, bool External);
 
 // Shown (by the caller) whenever the overhead is computed with OpenDML chosen
 // for a target that does not need it.
@@ -62,9 +41,9 @@ inline const QString OpenDmlNotice =
 // of the chunk count and before any field is written. May be empty.
 using NoticeHook = std::function<void(const QString& Text)>;
 
-// Seconds of the running time: the digits weigh 3600, 600, 60, 10 and 1; a
-// blank counts as 0; the minute and second digits are not limited to 59
-// ("09999" is 6039 s). Characters after the fifth are ignored.
+// Seconds of the running time's five digits: they weigh 3600, 600, 60, 10
+// and 1; a blank counts as 0; the minute and second digits are not limited
+// to 59 ("09999" is 6039 s). Characters after the fifth are ignored.
 int GetDurationSeconds(const QString& Digits);
 // The five digits for a running time in seconds: 5400 gives "13000".
 QString DurationDigits(int Seconds);
@@ -101,9 +80,30 @@ QString VideoText(std::int64_t VideoKB, int Seconds, bool ShowSize);
 // Raises what GetVideoSizeKB raises.
 std::int64_t EncodeVideoBitrate(const BitrateInput& In, const NoticeHook& Notice = {});
 
+// The figures an encode needs, quietly: a calculator that has no result (no
+// running time, an interleave that is no number) gives a video bitrate of 0,
+// which the outputs that need one refuse with their own message.
+BitrateJob JobBitrate(const BitrateInput& In);
+
 // Bits per pixel of VideoKB over Seconds at FrameRate and ResX x ResY; NoValue
-// without a running time or a resolution.
-double GetBitsPerPixel(std::int64_t VideoKB, int Seconds, double FrameRate, int ResX, int ResY);
+// without a running time or a resolution. Raises the division errors for a
+// frame rate of 0 or a side of 0.
+double GetBitsPerPixel(std::int64_t VideoKB, int Seconds, const Fraction& FrameRate, int ResX,
+                       int ResY);
+
+// Everything the calculator gives for one frame size, in the order it is
+// worked out: the video size first, so the OpenDML notice and any error of
+// the chunk count come before anything can be shown.
+struct BitrateResult {
+    std::int64_t VideoKB = 0;
+    std::int64_t OverheadKB = 0; // 0 with overhead counting off
+    std::int64_t Frames = 0;
+    double BitsPerPixel = NoValue; // NoValue without a running time or frame size
+};
+// The one bitrate computation, for the main window and the command line
+// alike. ResX, ResY: NoValue for no frame size.
+BitrateResult ComputeBitrate(const BitrateInput& In, int ResX, int ResY,
+                             const NoticeHook& Notice = {});
 // eBps's text: 3 decimals, or "n/a" for NoValue.
 QString BppText(double Bpp);
 

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
+#include "session/session.h"
 
 TKadrel_Opt* Kadrel_Opt = nullptr;
 
@@ -17,10 +18,11 @@ void SetEnabled(std::initializer_list<QWidget*> Controls, bool Enabled) {
 
 } // namespace
 
-TKadrel_Opt::TKadrel_Opt(QWidget* Parent)
-    : DeferredDialog(Parent), Form(this, &TKadrel_Opt::FormBuilt) {
+TKadrel_Opt::TKadrel_Opt(Session& Live, QWidget* Parent)
+    : DeferredDialog(Parent), Form(this, &TKadrel_Opt::FormBuilt), Live(Live) {
     // A tool window with a caption but no close box; Esc or Ok close it.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Live.SetOverhead(OverheadOptionsOf(LoadOverheadSettings()));
 }
 
 TKadrel_Opt::~TKadrel_Opt() = default;
@@ -48,6 +50,13 @@ void TKadrel_Opt::FormBuilt() {
 
     FormCreate();
     Form->bOk->setFocus();
+    const auto Publish = [this] { this->Live.SetOverhead(Options()); };
+    for (QAbstractButton* Button : std::initializer_list<QAbstractButton*>{
+             Form->rVidStd, Form->rVidOdml, Form->rAu44vbr, Form->rAu48vbr, Form->rAuCustom,
+             Form->rFrame, Form->rMs, Form->kCalcOvh})
+        connect(Button, &QAbstractButton::toggled, this, Publish);
+    connect(Form->eInterval, &QLineEdit::textChanged, this, Publish);
+    Publish();
 }
 
 void TKadrel_Opt::FormCreate() {

@@ -3,18 +3,22 @@
 #include "bitrate/bitrate.h"
 #include "platform/deferred_dialog.h"
 
+class Session;
+
 namespace Ui {
 class TKadrel_Opt;
 }
 
 // The options window: describes the AVI file to be written (index type, how
 // the audio is chunked, whether the overhead counts at all) for the bitrate
-// computation. It keeps its state in its controls, loads section "Overhead"
-// when created and writes it through SaveOptions.
+// computation. Section "Overhead" of the settings is the session's from the
+// start; every change of a control goes into the session at once, so the
+// next computation uses what the window shows, whichever way it closed. It
+// writes the section through SaveOptions.
 class TKadrel_Opt : public DeferredDialog {
     Q_OBJECT
 public:
-    explicit TKadrel_Opt(QWidget* Parent = nullptr);
+    explicit TKadrel_Opt(Session& Live, QWidget* Parent = nullptr);
     ~TKadrel_Opt() override;
 
     // The options on show, as the bitrate computation reads them.
@@ -46,6 +50,7 @@ private:
     void SetAudioType(int Type);
 
     DeferredForm<Ui::TKadrel_Opt, TKadrel_Opt> Form;
+    Session& Live;
 };
 
 extern TKadrel_Opt* Kadrel_Opt;

@@ -87,14 +87,11 @@ QString ParseDuration(const QString& Text) {
     return Match.captured(1) + Match.captured(2) + Match.captured(3);
 }
 
-double ParseFrameRate(const QString& Text) {
+Fraction ParseFrameRate(const QString& Text) {
     try {
-        const Fraction Rate = ParseFraction(Text, true);
         // A decimal rate counts as written, as the main window's list holds
         // it ("29.97"); a fraction exactly.
-        bool Decimal = false;
-        const double Written = Text.trimmed().toDouble(&Decimal);
-        return Decimal ? Written : Rate.value();
+        return ParseFraction(Text);
     } catch (const KadrelError&) {
         throw Refused(QStringLiteral("--fps"), Text,
                       QStringLiteral("a frame rate such as 25, 29.97 or 30000/1001"));

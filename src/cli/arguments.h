@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/usage.h"
+#include "core/fraction.h"
 
 #include <QCommandLineParser>
 #include <QSize>
@@ -55,6 +56,6 @@ QSize ParseSize(const QString& Text, const QString& What);
 // hour digit, minutes and seconds of two digits each.
 QString ParseDuration(const QString& Text);
 // A frame rate: "25", "29.97" (as written) or "30000/1001" (exactly).
-double ParseFrameRate(const QString& Text);
+Fraction ParseFrameRate(const QString& Text);
 // One of Choices, for an option that names a choice.
 QString ParseChoice(const QString& Text, const QString& What, const QStringList& Choices);

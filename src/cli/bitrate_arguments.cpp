@@ -13,15 +13,12 @@ BitrateInput BitrateArguments(const CommandArguments& Args, bool Defaults) {
     const QString Fps = QStringLiteral("fps");
     BitrateInput In;
     if (!Defaults || Args.isSet(Duration))
-        In.DurationDigits = ParseDuration(Given(Duration));
-    if (!Defaults || Args.isSet(Size)) {
-        const QString Text = Given(Size);
-        ParsePositiveNumber(Text, QStringLiteral("--size"));
-        In.Size = Text;
-    }
+        In.Seconds = GetDurationSeconds(ParseDuration(Given(Duration)));
+    if (!Defaults || Args.isSet(Size))
+        In.SizeMB = ParsePositiveNumber(Given(Size), QStringLiteral("--size"));
     if (!Defaults || Args.isSet(Fps))
         In.FrameRate = ParseFrameRate(Given(Fps));
-    In.Audio = QString::number(AudioArgument(Args));
+    In.Audio = AudioArgument(Args);
     In.Overhead = OverheadOptionsOf(LoadOverheadSettings());
     return In;
 }

@@ -8,7 +8,7 @@
 
 void RunBitrate(const CommandArguments& Args) {
     const BitrateInput In = BitrateArguments(Args, false);
-    const int Seconds = GetDurationSeconds(In.DurationDigits);
+    const int Seconds = In.Seconds;
     if (Seconds <= 0)
         throw UsageError(QStringLiteral("--duration 0:00:00 leaves no time for the video"));
     const QString FrameSizeOption = QStringLiteral("frame-size");
@@ -16,17 +16,17 @@ void RunBitrate(const CommandArguments& Args) {
                             ? ParseSize(Args.value(FrameSizeOption), QStringLiteral("--frame-size"))
                             : QSize(NoValue, NoValue);
 
-    // In the main window's order: the video size (and with it the notice and
-    // any error of the options) first.
-    const std::int64_t VideoKB = GetVideoSizeKB(In, PrintNotice);
+    // The main window's computation, in its order: the video size (and with
+    // it the notice and any error of the options) first.
+    const BitrateResult Result = ComputeBitrate(In, Frame.width(), Frame.height(), PrintNotice);
+    const std::int64_t VideoKB = Result.VideoKB;
     const std::int64_t VideoKbps = GetVideoBitrate(VideoKB, Seconds);
-    const std::int64_t OverheadKB = In.Overhead.CalcOverhead ? GetIndexOverhead(In).KB : 0;
-    const double Bpp =
-        GetBitsPerPixel(VideoKB, Seconds, In.FrameRate, Frame.width(), Frame.height());
+    const std::int64_t OverheadKB = Result.OverheadKB;
+    const double Bpp = Result.BitsPerPixel;
 
     if (Args.isSet(QStringLiteral("json"))) {
         QJsonObject Object{{QStringLiteral("duration"), Seconds},
-                           {QStringLiteral("frames"), qint64(GetFrameCount(In))},
+                           {QStringLiteral("frames"), qint64(Result.Frames)},
                            {QStringLiteral("overhead_kb"), qint64(OverheadKB)},
                            {QStringLiteral("video_kb"), qint64(VideoKB)},
                            {QStringLiteral("video_kbps"), qint64(VideoKbps)}};
@@ -38,7 +38,7 @@ void RunBitrate(const CommandArguments& Args) {
         return;
     }
     QList<Fact> Facts{
-        {QStringLiteral("Frames"), QString::number(GetFrameCount(In))},
+        {QStringLiteral("Frames"), QString::number(Result.Frames)},
         {QStringLiteral("Overhead"), QStringLiteral("%1 kB").arg(OverheadKB)},
         {QStringLiteral("Video size"), QStringLiteral("%1 kB").arg(VideoKB)},
         {QStringLiteral("Video bitrate"), QStringLiteral("%1 kbit/s").arg(VideoKbps)}};

@@ -3,6 +3,7 @@
 #include "cli/output.h"
 #include "cli/source_argument.h"
 #include "core/std_func.h"
+#include "source/input_kind.h"
 
 #include <QJsonArray>
 

@@ -9,7 +9,7 @@
 #include "output/script_files.h"
 #include "output/script_format.h"
 #include "source/input_kind.h"
-#include "video/video_duration.h"
+#include "source/source_probe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,8 +53,8 @@ Resizer ParseResizer(const QString& Text) {
 
 // The video bitrate that fills TargetMB, as the main window works it out
 // once the source has handed it its running time and frame rate.
-std::int64_t BitrateForSize(const SourceInfo& Source, const QString& TargetMB, int AudioKbps) {
-    const int Seconds = WholeSeconds(Source.Seconds);
+std::int64_t BitrateForSize(const SourceInfo& Source, double TargetMB, int AudioKbps) {
+    const int Seconds = RunningSeconds(Source);
     // The running-time field holds one hour digit.
     constexpr int Longest = 9 * 3600 + 59 * 60 + 59;
     if (Seconds > Longest)
@@ -62,10 +62,10 @@ std::int64_t BitrateForSize(const SourceInfo& Source, const QString& TargetMB, i
                                          "9:59:59: give the video bitrate with --bitrate")
                               .arg(QFileInfo(Source.Path).fileName()));
     BitrateInput In;
-    In.DurationDigits = DurationDigits(Seconds);
-    In.Audio = QString::number(AudioKbps);
-    In.Size = TargetMB;
-    In.FrameRate = Source.FrameRate.value();
+    In.Seconds = Seconds;
+    In.Audio = AudioKbps;
+    In.SizeMB = TargetMB;
+    In.FrameRate = Source.FrameRate;
     In.Overhead = OverheadOptionsOf(LoadOverheadSettings());
     return EncodeVideoBitrate(In, PrintNotice);
 }
@@ -114,6 +114,7 @@ void RunScript(const CommandArguments& Args) {
     const QString Output = Args.value(QStringLiteral("output"));
 
     Job.Source = OpenSourceArgument(Args);
+    Job.FrameRate = Job.Source.FrameRate;
     if (Args.isSet(QStringLiteral("wav"))) {
         Job.Wav = QFileInfo(Args.value(QStringLiteral("wav"))).absoluteFilePath();
         RequireExistingFile(Job.Wav);
@@ -124,8 +125,7 @@ void RunScript(const CommandArguments& Args) {
             Job.Wav = QFileInfo(Job.Wav).fileName();
     }
     if (Args.isSet(QStringLiteral("size")))
-        Job.Bitrate.VideoKbps =
-            BitrateForSize(Job.Source, Args.value(QStringLiteral("size")), Job.Bitrate.AudioKbps);
+        Job.Bitrate.VideoKbps = BitrateForSize(Job.Source, Job.Bitrate.TargetMB, Job.Bitrate.AudioKbps);
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));

@@ -87,9 +87,8 @@ void RunSize(const CommandArguments& Args) {
         // The main window works the video size out again for every row; it
         // is the same for each, so once does.
         const std::int64_t VideoKB = GetVideoSizeKB(In, PrintNotice);
-        const int Seconds = GetDurationSeconds(In.DurationDigits);
         const auto BitsPerPixel = [&](int W, int H) {
-            return GetBitsPerPixel(VideoKB, Seconds, In.FrameRate, W, H);
+            return GetBitsPerPixel(VideoKB, In.Seconds, In.FrameRate, W, H);
         };
         int Row = AutoPickRow(Rows, true, {}, BitsPerPixel);
         if (Row < 0)

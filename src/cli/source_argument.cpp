@@ -1,6 +1,7 @@
 #include "cli/source_argument.h"
 
 #include "cli/arguments.h"
+#include "cli/output.h"
 #include "core/errors.h"
 #include "video/frame_image.h"
 #include "source/input_kind.h"
@@ -10,7 +11,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 
 SourceInfo OpenSourceArgument(const CommandArguments& Args) {
     const QString Title = QStringLiteral("title");
@@ -18,14 +18,9 @@ SourceInfo OpenSourceArgument(const CommandArguments& Args) {
         Args.isSet(Title) ? ParseWholeNumber(Args.value(Title), QStringLiteral("--title"), 1) : 0;
     // Outputs name the source by its full path, wherever they are written.
     const QString Path = QFileInfo(Args.positional(0)).absoluteFilePath();
-    const SourceInfo Source = ProbeSource(Path, DetectSourceKind(Path), Number);
-    const bool Found = std::any_of(Source.Titles.begin(), Source.Titles.end(),
-                                   [Number](const TitleInfo& T) { return T.Number == Number; });
-    if (Number > 0 && !Found)
-        throw KadrelError(QStringLiteral("\"%1\" has no title or program %2")
-                              .arg(QFileInfo(Path).fileName())
-                              .arg(Number));
-    return Source;
+    ProbeHooks Hooks;
+    Hooks.Warning = PrintError;
+    return ProbeSource(Path, SourceKind::None, Number, Hooks);
 }
 
 QImage FrameOfSource(const SourceInfo& Source, int Number) {

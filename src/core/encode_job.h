@@ -30,6 +30,9 @@ struct EncodeJob {
     CropMargins Crop;
     FrameSize Size;
     BitrateJob Bitrate;
+    // The rate the encode is written at: the source's own, unless the user
+    // chose another in the main window, which the outputs then convert to.
+    Fraction FrameRate;
     QString Wav; // an external WAV track replacing the source's audio; empty for none
 };
 

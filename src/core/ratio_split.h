@@ -8,3 +8,8 @@ struct SplitRatio {
 
 // 4 : 3 and 16 : 9 when the ratio rounds to them at 2 decimals, else Ratio : 1.
 SplitRatio SplitAspectRatio(double Ratio);
+
+// X / Y for an aspect ratio typed as two numbers: raises the division errors
+// for a zero side, "Floating point overflow" for a ratio too large to hold
+// and "The aspect ratio cannot be negative." for a negative one.
+double CheckedRatio(double X, double Y);

@@ -2,26 +2,6 @@
 
 #include "core/std_func.h"
 
-QString SourceKindName(SourceKind Kind) {
-    switch (Kind) {
-    case SourceKind::Project:
-        return QStringLiteral("project");
-    case SourceKind::ProgramStream:
-        return QStringLiteral("program_stream");
-    case SourceKind::ElementaryStream:
-        return QStringLiteral("elementary_stream");
-    case SourceKind::TransportStream:
-        return QStringLiteral("transport_stream");
-    case SourceKind::DvdTitle:
-        return QStringLiteral("dvd");
-    case SourceKind::Picture:
-        return QStringLiteral("picture");
-    case SourceKind::None:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
 bool IsVideo(SourceKind Kind) {
     return Kind != SourceKind::None && Kind != SourceKind::Picture;
 }
@@ -32,13 +12,22 @@ Fraction SampleAspectOf(const Fraction& Display, int Width, int Height) {
     return Display * Fraction(Height, Width);
 }
 
-QString DescribeTitle(const TitleInfo& Title) {
+QString DescribeTitle(const TitleInfo& Title, SourceKind Kind) {
     const int64_t Seconds = RoundHalfEven(Title.Seconds);
-    QString Text = QStringLiteral("Title %1 \u2014 %2:%3:%4, %5 chapter%6")
+    const QString Clock = QStringLiteral("%1:%2:%3")
+                              .arg(Seconds / 3600)
+                              .arg(Seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                              .arg(Seconds % 60, 2, 10, QLatin1Char('0'));
+    if (Kind == SourceKind::TransportStream) {
+        QString Text = QStringLiteral("Program %1 \u2014 ").arg(Title.Number) +
+                       (Title.Frames > 0 ? Clock : QStringLiteral("cannot be read"));
+        if (!Title.Name.isEmpty())
+            Text += QStringLiteral(", ") + Title.Name;
+        return Text;
+    }
+    QString Text = QStringLiteral("Title %1 \u2014 %2, %3 chapter%4")
                        .arg(Title.Number)
-                       .arg(Seconds / 3600)
-                       .arg(Seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                       .arg(Seconds % 60, 2, 10, QLatin1Char('0'))
+                       .arg(Clock)
                        .arg(Title.Chapters)
                        .arg(Title.Chapters == 1 ? QString() : QStringLiteral("s"));
     if (Title.Angles > 1)

@@ -22,8 +22,6 @@ enum class SourceKind {
     Picture,          // a PNG or BMP screenshot
 };
 
-// The name programs read ("project", "program_stream", ...).
-QString SourceKindName(SourceKind Kind);
 // True for the kinds whose frames a decoder delivers.
 bool IsVideo(SourceKind Kind);
 
@@ -37,8 +35,9 @@ struct TitleInfo {
     QString Name; // a broadcast service's name, where the stream gives one
 };
 
-// "Title 3 — 1:52:10, 28 chapters", and the angles where there are more than one.
-QString DescribeTitle(const TitleInfo& Title);
+// "Title 3 — 1:52:10, 28 chapters", and the angles where there are more than
+// one; of a recording (Kind TransportStream), "Program 102 — 0:20:00, Name".
+QString DescribeTitle(const TitleInfo& Title, SourceKind Kind = SourceKind::DvdTitle);
 
 struct SourceInfo {
     SourceKind Kind = SourceKind::None;
@@ -53,6 +52,7 @@ struct SourceInfo {
     Fraction FrameRate;     // frames per second; 0/1 for a picture
     std::int64_t Frames = 0;
     double Seconds = 0;
+    bool Timed = true; // false where the running time was left unscanned
 };
 
 // The sample aspect that makes Width x Height pixels fill Display.

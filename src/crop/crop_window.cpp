@@ -3,11 +3,12 @@
 #include "ui_crop_window.h"
 
 #include "core/app_paths.h"
-#include "core/main_window_access.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
+#include "platform/help.h"
 #include "platform/key_preview.h"
 #include "platform/picture_controls.h"
+#include "session/session.h"
 #include "video/mpeg2_decoder.h"
 
 #include <QFileInfo>
@@ -27,8 +28,8 @@ void ClickIfEnabled(QPushButton* Button) {
 
 } // namespace
 
-TKadrel_Crop::TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent)
-    : DeferredDialog(Parent), Form(this, &TKadrel_Crop::FormBuilt), Main(Main) {
+TKadrel_Crop::TKadrel_Crop(Session& Live, QWidget* Parent)
+    : DeferredDialog(Parent), Form(this, &TKadrel_Crop::FormBuilt), Live(Live) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildMenus();
@@ -136,13 +137,17 @@ void TKadrel_Crop::FormCreate() {
     Form->PropPanel->setFocus();
 }
 
-// Edits left empty take the main window's values.
+// Edits left empty take the session's aspect ratio and resolution, as the
+// main window shows them.
 void TKadrel_Crop::FormShow() {
-    const MainWindowAccess::FrameSizeTexts Texts = Main.GetFrameSizeTexts();
-    for (auto [Edit, Text] : {std::pair{Form->eAspX, Texts.AspX},
-                              {Form->eAspY, Texts.AspY},
-                              {Form->eResX, Texts.ResX},
-                              {Form->eResY, Texts.ResY}})
+    const auto Number = [](double Value) { return QString::number(Value, 'g', 15); };
+    const auto Resolution = [](int Value) {
+        return Value == NoValue ? QStringLiteral("n/a") : QString::number(Value);
+    };
+    for (auto [Edit, Text] : {std::pair{Form->eAspX, Number(Live.AspectX())},
+                              {Form->eAspY, Number(Live.AspectY())},
+                              {Form->eResX, Resolution(Live.ResX())},
+                              {Form->eResY, Resolution(Live.ResY())}})
         if (Edit->text().isEmpty())
             Edit->setText(Text);
 }
@@ -177,23 +182,13 @@ const QImage& TKadrel_Crop::Picture() const {
     return Grab;
 }
 
-EncodeJob TKadrel_Crop::CropJob() const {
-    Form.Build();
-    EncodeJob Job;
-    Job.Source = Source;
-    Job.Source.Width = Grab.width();
-    Job.Source.Height = Grab.height();
-    Job.Crop = Crop;
-    return Job;
-}
-
 void TKadrel_Crop::PreviewMouseDown(Qt::MouseButtons Buttons, const QPoint& GlobalPos) {
     if (Buttons & Qt::RightButton)
         PopupMenu(*MenuFile, GlobalPos);
 }
 
 void TKadrel_Crop::bOkClick() {
-    Main.SetAspectRatio(GetTargetRatio());
+    Live.SetAspectRatio(GetTargetRatio());
     accept();
 }
 
@@ -229,7 +224,7 @@ bool TKadrel_Crop::FormKeyDown(const KeyStroke& Stroke) {
         bCancelClick();
         return true;
     case Qt::Key_F1:
-        Main.Help();
+        ShowHelp();
         return true;
     }
     if (!Stroke.ExactlyCtrl())

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-class MainWindowAccess;
+class Session;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -20,51 +20,35 @@ namespace Ui {
 class TKadrel_Crop;
 }
 
-// The open dialog's filters, as it lists them from 1; the one chosen decides
-// how the file opens.
-enum CropOpenFilter {
-    ProjectFilter = 1,
-    VobFilter,
-    MpegFilter,
-    ScreenshotFilter,
-    AllFilesFilter,
-    DvdFilter
-};
-
-// The crop window: opens a DGIndex project, a VOB/MPEG-2 file, a DVD title
-// or a screenshot, shows its picture with the crop margins in red, steps through
-// the video and turns the source's size, aspect and margins into the target
-// aspect ratio that Ok hands to the main window. Its state lives in its
-// controls, the source picture Grab and the decoder. The class is spread
+// The crop window: opens a DGIndex project, a VOB/MPEG-2 file, a recording's
+// program, a DVD title or a screenshot into the session, shows its picture
+// with the crop margins in red, steps through the video and turns the
+// source's size, aspect and margins into the target aspect ratio that Ok
+// hands to the session. The source and the crop margins live in the session;
+// the window keeps its controls, the source picture Grab and the decoder. The class is spread
 // over a file per concern: crop_window.cpp (the window, its menus and keys),
 // crop_window_panel.cpp (geometry and source aspect), crop_window_display.cpp
 // (picture and zoom), crop_window_source.cpp (opening and closing sources),
 // crop_window_navigation.cpp (frames), crop_window_dvd.cpp (DVD folders,
-// images and their titles) and crop_window_popup.cpp (Autocrop and
+// images and their titles, recordings' programs) and crop_window_popup.cpp (Autocrop and
 // screenshots).
 class TKadrel_Crop : public DeferredDialog {
     Q_OBJECT
 public:
-    TKadrel_Crop(MainWindowAccess& Main, QWidget* Parent = nullptr);
+    TKadrel_Crop(Session& Live, QWidget* Parent = nullptr);
     ~TKadrel_Crop() override;
 
     // Shows the open dialog; true when the user chose a file, which
     // OpenSelectedSource then opens by the filter chosen.
     bool ExecuteOpenDialog();
     void OpenSelectedSource();
-    // Opens FileName as Kind. ByContent: the kind came from the file's
-    // content (DetectSourceKind), so a picture loads whatever its name.
-    // Title picks a DVD's title, 0 its longest.
-    void OpenSource(const QString& FileName, SourceKind Kind, bool ByContent = false,
-                    int Title = 0);
+    // Opens FileName as Kind (None: as its content tells, so a picture loads
+    // whatever its name). Title picks a disc's title or a recording's
+    // program, 0 the default one.
+    void OpenSource(const QString& FileName, SourceKind Kind = SourceKind::None, int Title = 0);
 
-    // What the preview and the outputs take: the source as opened (its
-    // picture size that of the picture on show) with the crop margins as
-    // they stand, and the source picture at full size, without crop marks.
-    EncodeJob CropJob() const;
+    // The source picture at full size, without crop marks.
     const QImage& Picture() const;
-    // Whether the source open is a video rather than a picture.
-    bool VideoOpen() const { return IsVideo(Source.Kind); }
 
     Ui::TKadrel_Crop& ui();
 
@@ -119,10 +103,9 @@ private:
 
     // Sources (crop_window_source.cpp).
     void bOpenClick();
-    void OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent, int Title);
-    void OpenProject(const QString& FileName);
-    // Whole seconds of a video file; of a transport stream, of program number Program.
-    int GetVideoDuration(const QString& FileName, int Program = 0);
+    void OpenSourceAs(const QString& FileName, SourceKind Kind, int Title);
+    // Shows Video, which ProbeSource opened, and hands its running time and
+    // frame rate to the session.
     void OpenVideo(const SourceInfo& Video);
     // A screenshot loads only under a .png or .bmp name, unless AnyName.
     void LoadScreenshot(const QString& FileName, bool AnyName = false);
@@ -132,9 +115,9 @@ private:
     void EnableNavigation();
     void DisableNavigation();
 
-    // DVD folders, images and their titles (crop_window_dvd.cpp).
+    // DVD folders, images and their titles, recordings' programs
+    // (crop_window_dvd.cpp).
     void bOpenDvdClick();
-    void OpenDvd(const QString& Path, int Title);
     void ShowTitleChoice();
     void cTitleSelect(int Index);
 
@@ -153,7 +136,7 @@ private:
     void iSavePngClick();
 
     DeferredForm<Ui::TKadrel_Crop, TKadrel_Crop> Form;
-    MainWindowAccess& Main;
+    Session& Live;
     QMenu* MenuFile = nullptr;
     QMenu* MenuAsp = nullptr;
     // The source picture at full size (24-bit RGB), never with crop marks.
@@ -166,10 +149,6 @@ private:
     uint32_t ShownTimeStamp = 0;
     // The caption the monitor warning replaced, back once the picture fits.
     QString CaptionBeforeWarning;
-    // The source as opened; Kind None for a blank picture of a typed size.
-    SourceInfo Source;
-    // The margins as the edits last gave them, clamped.
-    CropMargins Crop;
     // The file and filter last chosen in the open dialog.
     QString OpenFileName;
     int OpenFilterIndex = 1;

@@ -4,6 +4,7 @@
 
 #include "core/std_func.h"
 #include "crop/crop_display.h"
+#include "session/session.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,9 +23,12 @@ int TKadrel_Crop::MarginOf(const QLineEdit* Edit) {
     return IsInteger(Edit->text()) ? StrToInt(Edit->text()) : 0;
 }
 
+// Every change of the picture ends here, so the session's picture size is
+// always the one on show.
 void TKadrel_Crop::RedrawPreview() {
+    Live.SetPictureSize(Grab.width(), Grab.height());
     QImage Shown = Grab.copy();
-    PaintCropMargins(Shown, Crop);
+    PaintCropMargins(Shown, Live.Crop());
     Form->Preview->setPicture(std::move(Shown));
 }
 

@@ -3,10 +3,10 @@
 #include "ui_crop_window.h"
 
 #include "core/errors.h"
-#include "core/main_window_access.h"
 #include "core/ratio_split.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
+#include "session/session.h"
 #include "platform/picture_controls.h"
 #include "video/mpeg2_decoder.h"
 
@@ -32,7 +32,7 @@ double TKadrel_Crop::GetTargetRatio() const {
     Frame.AspY = TextToFloat(Form->eAspY->text());
     Frame.ResX = StrToInt(Form->eResX->text());
     Frame.ResY = StrToInt(Form->eResY->text());
-    Frame.Margins = Crop;
+    Frame.Margins = Live.Crop();
     return TargetRatio(Frame);
 }
 
@@ -89,7 +89,8 @@ void TKadrel_Crop::eCropChange(QLineEdit* Edit) {
         Beep();
         Edit->setText(QString::number(*Clamped));
     }
-    Crop = {MarginOf(Form->eX1), MarginOf(Form->eX2), MarginOf(Form->eY1), MarginOf(Form->eY2)};
+    Live.SetCrop(
+        {MarginOf(Form->eX1), MarginOf(Form->eX2), MarginOf(Form->eY1), MarginOf(Form->eY2)});
     RedrawPreview();
     ShowTargetRatio();
     bool AnySet = false;

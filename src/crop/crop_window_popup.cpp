@@ -6,6 +6,7 @@
 #include "crop/film_autocrop.h"
 #include "crop/screenshot.h"
 #include "platform/desktop.h"
+#include "session/session.h"
 #include "video/mpeg2_decoder.h"
 
 #include <optional>
@@ -99,9 +100,9 @@ void TKadrel_Crop::iAutoCropFilmClick() {
 }
 
 void TKadrel_Crop::iSaveBmpClick() {
-    SaveScreenshot(this, Grab, Source.Path, Bitmap);
+    SaveScreenshot(this, Grab, Live.Source().Path, Bitmap);
 }
 
 void TKadrel_Crop::iSavePngClick() {
-    SaveScreenshot(this, Grab, Source.Path, Png);
+    SaveScreenshot(this, Grab, Live.Source().Path, Png);
 }

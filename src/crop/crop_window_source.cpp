@@ -3,37 +3,27 @@
 #include "ui_crop_window.h"
 
 #include "core/errors.h"
-#include "core/main_window_access.h"
-#include "crop/screenshot.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
+#include "session/session.h"
 #include "source/input_kind.h"
-#include "video/mpeg2_decoder.h"
 #include "source/picture_file.h"
 #include "source/source_probe.h"
-#include "video/video_duration.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 
-#include <algorithm>
-#include <limits>
 
 // Opening and closing sources: DGIndex projects, VOB and MPEG-2 files,
-// broadcast recordings (transport streams), DVD titles
-// (crop_window_dvd.cpp) and still pictures.
+// broadcast recordings (transport streams), DVD titles and still pictures,
+// each read by ProbeSource as the command line reads them.
 
 bool TKadrel_Crop::ExecuteOpenDialog() {
     FileDialogRequest Request;
     Request.Title = QStringLiteral("Open");
-    Request.Filters = {
-        QStringLiteral("DGIndex project files (*.d2v)"),
-        QStringLiteral("Video object files (*.vob)"),
-        QStringLiteral("MPEG2 files (*.mpg *.mpeg *.m2v *.mpv *.ts *.m2ts *.mts *.trp)"),
-        QStringLiteral("Screenshots (*.png *.bmp)"),
-        QStringLiteral("All files (*)"),
-        QStringLiteral("DVD folders and images (*.iso *.img *.ifo)")};
+    Request.Filters = OpenFilterTexts();
     Request.FilterIndex = OpenFilterIndex;
     Request.FileName = OpenFileName;
     const FileDialogResult Result = desktop().openFileDialog(this, Request);
@@ -49,131 +39,72 @@ void TKadrel_Crop::bOpenClick() {
         OpenSelectedSource();
 }
 
-namespace {
-
-// How the dialog's filter opens a file; "All files" and a video's own kind
-// are told by the file's content.
-SourceKind KindOfFilter(int FilterIndex, const QString& FileName) {
-    switch (FilterIndex) {
-    case ProjectFilter:
-        return SourceKind::Project;
-    case ScreenshotFilter:
-        return SourceKind::Picture;
-    case AllFilesFilter:
-        return DetectSourceKind(FileName);
-    case DvdFilter:
-        return SourceKind::DvdTitle;
-    }
-    try {
-        const SourceKind Kind = DetectSourceKind(FileName);
-        if (Kind == SourceKind::ElementaryStream || Kind == SourceKind::TransportStream)
-            return Kind;
-    } catch (const KadrelError&) {
-        // The decoder says what is wrong with it.
-    }
-    return SourceKind::ProgramStream;
-}
-
-} // namespace
-
 void TKadrel_Crop::OpenSelectedSource() {
-    OpenSource(OpenFileName, KindOfFilter(OpenFilterIndex, OpenFileName),
-               OpenFilterIndex == AllFilesFilter);
+    OpenSource(OpenFileName, KindForFilter(OpenFilterIndex, OpenFileName));
 }
 
-// Whatever happens below, a failed open leaves no project loaded and the
-// Save button off; a cancelled one leaves everything as it was. Every video
-// with a resolution set can be written out.
-void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, bool ByContent, int Title) {
+// The source is read whole before anything in the window changes: a source
+// that fails to open leaves the old one fully usable, and a cancelled one
+// leaves everything as it was. Every video with a resolution set can be
+// written out.
+void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, int Title) {
     // The source opened replaces the start picture, which must not come later.
     Form.Build();
-    const QString LoadedBefore = Main.LoadedProjectPath();
-    Main.SetLoadedProjectPath(QString());
-    Main.EnableSaveImage(false);
     try {
-        OpenSourceAs(FileName, Kind, ByContent, Title);
+        OpenSourceAs(FileName, Kind, Title);
     } catch (const ECancelled&) {
-        Main.SetLoadedProjectPath(LoadedBefore);
-        Main.EnableSaveImage(IsVideo(Source.Kind));
+        throw;
+    } catch (...) {
+        // A failed open leaves no source to write out, though the window
+        // goes on showing what it showed.
+        Live.SetSource(SourceInfo());
         throw;
     }
-    Main.EnableSaveImage(IsVideo(Source.Kind));
     ResetCropValues();
     ShowTitleChoice();
 }
 
-void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, bool ByContent,
-                                int Title) {
-    switch (Kind) {
-    case SourceKind::Project:
-        OpenProject(FileName);
-        break;
-    case SourceKind::DvdTitle:
-        OpenDvd(FileName, Title);
-        break;
-    case SourceKind::Picture:
+void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, int Title) {
+    const bool ByContent = Kind == SourceKind::None;
+    if (ByContent)
+        Kind = DetectSourceKind(FileName);
+    if (Kind == SourceKind::Picture) {
         LoadScreenshot(FileName, ByContent);
-        break;
-    default: {
-        SourceInfo Video;
-        Video.Kind = Kind;
-        Video.Path = FileName;
-        Video.Files = {FileName};
-        OpenVideo(Video);
-        if (!FileName.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive) ||
-            Main.RetrieveVobDuration()) {
-            Source.Seconds = GetVideoDuration(FileName, Source.Title);
-            Main.SetDuration(int(Source.Seconds));
-        }
-        CountFrames(Source);
-        break;
+    } else {
+        // The screen repaints before the scan blocks the window.
+        QCoreApplication::processEvents();
+        const BusyCursor Busy;
+        ProbeHooks Hooks;
+        Hooks.Progress = ProgressFor(this, Kind == SourceKind::DvdTitle
+                                               ? QStringLiteral("Reading the DVD...")
+                                               : QStringLiteral("Scanning the video files..."));
+        Hooks.Warning = [](const QString& Text) { ShowMessage(MessageKind::Warning, Text); };
+        Hooks.ScanVobDuration = Live.ScanVobDuration();
+        OpenVideo(ProbeSource(FileName, Kind, Title, Hooks));
     }
-    }
-}
-
-void TKadrel_Crop::OpenProject(const QString& FileName) {
-    const BusyCursor Busy;
-    const SourceInfo Project = ReadProject(
-        FileName, [this](const QString& Path) { return GetVideoDuration(Path); },
-        ProgressFor(this, QStringLiteral("Scanning the project's video files...")));
-    // The running time changes only once the project has opened.
-    OpenVideo(Project);
-    Main.SetDuration(int(std::min(Project.Seconds, double(std::numeric_limits<int>::max()))));
-    CountFrames(Source);
-    Main.SetLoadedProjectPath(FileName);
-}
-
-int TKadrel_Crop::GetVideoDuration(const QString& FileName, int Program) {
-    // The screen repaints before the scan blocks the window.
-    QCoreApplication::processEvents();
-    const BusyCursor Busy;
-    const DurationScan Scan = ScanVideoDuration(FileName, Program);
-    if (Scan.CorruptTimeStamps)
-        ShowMessage(MessageKind::Warning, QStringLiteral("Corrupt timestamp info in ") + FileName +
-                                              QStringLiteral("\rResult might be unreliable"));
-    return WholeSeconds(Scan.Seconds);
 }
 
 // The new video opens beside the old one, which closes only once the new
-// one is open: a file that fails to open leaves the old video fully usable.
+// one is open.
 void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
     auto Opened = std::make_unique<TMPEG2Decoder>();
     Opened->Open(Video);
     Decoder = std::move(Opened);
-    Source = Video;
-    DescribeVideo(*Decoder, Source);
     Decoder->SetPixelFormat(1);
     // Black until the first frame arrives: a stream whose first frame
     // cannot be decoded shows no leftover memory.
     Grab = QImage(Decoder->FrameInfo.Width, Decoder->FrameInfo.Height, QImage::Format_RGB888);
     Grab.fill(Qt::black);
+    Live.SetSource(Video);
     BaseTimeStamp = Decoder->TimeStamp;
     ShownTimeStamp = BaseTimeStamp;
     ShowNextFrame();
     SetZoom(2);
     EnableNavigation();
     ReapplyAuto();
-    Main.SelectFrameRate(Source.FrameRate.value());
+    Live.SetFrameRate(Video.FrameRate);
+    if (Video.Timed)
+        Live.SetDuration(RunningSeconds(Video));
 }
 
 // The picture is read before the video closes, so a damaged file leaves the
@@ -186,10 +117,13 @@ void TKadrel_Crop::LoadScreenshot(const QString& FileName, bool AnyName) {
         Loaded = LoadScreenshotFile(FileName);
     CloseVideo();
     Grab = std::move(Loaded);
-    Source = SourceInfo();
-    Source.Kind = SourceKind::Picture;
-    Source.Path = FileName;
-    Source.SampleAspect = Fraction(1, 1);
+    SourceInfo Picture;
+    Picture.Kind = SourceKind::Picture;
+    Picture.Path = FileName;
+    Picture.Width = Grab.width();
+    Picture.Height = Grab.height();
+    Picture.SampleAspect = Fraction(1, 1);
+    Live.SetSource(Picture);
     Form->bReset->setEnabled(true);
     SetZoom(2);
     setWindowTitle(QLatin1Char(' ') + QFileInfo(FileName).fileName());
@@ -210,10 +144,8 @@ void TKadrel_Crop::CloseSource() {
         CloseVideo();
     else
         ClosePicture();
-    Source = SourceInfo();
+    Live.SetSource(SourceInfo());
     ShowTitleChoice();
-    Main.SetLoadedProjectPath(QString());
-    Main.EnableSaveImage(false);
 }
 
 void TKadrel_Crop::bResetClick() {

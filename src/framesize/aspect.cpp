@@ -1,17 +1,13 @@
 #include "framesize/aspect.h"
 
 #include "core/errors.h"
+#include "core/ratio_split.h"
 #include "core/std_func.h"
 
 #include <cmath>
 
 double AspectRatioOf(const QString& X, const QString& Y) {
-    const double Ratio = Divide(TextToFloat(X), TextToFloat(Y));
-    if (!std::isfinite(Ratio))
-        throw KadrelError(QStringLiteral("Floating point overflow"));
-    if (Ratio < 0)
-        throw KadrelError(QStringLiteral("The aspect ratio cannot be negative."));
-    return Ratio;
+    return CheckedRatio(TextToFloat(X), TextToFloat(Y));
 }
 
 int AlignToMultiple(int Value, int Step, bool Up) {

@@ -2,21 +2,20 @@
 
 #include "ui_resolution_window.h"
 
-#include "core/main_window_access.h"
 #include "core/std_func.h"
 #include "framesize/candidate_model.h"
 #include "framesize/candidates.h"
 #include "platform/desktop.h"
 #include "platform/hints.h"
+#include "session/session.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 
 TKadrel_Resolution* Kadrel_Resolution = nullptr;
 
-TKadrel_Resolution::TKadrel_Resolution(MainWindowAccess& Main, CandidateTable& Table,
-                                       QWidget* Parent)
-    : DeferredDialog(Parent), Form(this, &TKadrel_Resolution::FormBuilt), Main(Main), Table(Table),
+TKadrel_Resolution::TKadrel_Resolution(Session& Live, CandidateTable& Table, QWidget* Parent)
+    : DeferredDialog(Parent), Form(this, &TKadrel_Resolution::FormBuilt), Live(Live), Table(Table),
       Model(new CandidateModel(Table, this)) {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -77,10 +76,7 @@ void TKadrel_Resolution::FillCandidates(bool Pairs, double Ratio) {
     Form.Build();
     setWindowTitle(QStringLiteral(" pick resolution (a/r ") + FloatToText(Ratio, 3) +
                    QStringLiteral(":1)"));
-    int MulX = 1;
-    int MulY = 1;
-    Main.GetMultipliers(MulX, MulY);
-    Table.Fill(Ratio, MulX, MulY, Pairs);
+    Table.Fill(Ratio, Live.MultiplierX(), Live.MultiplierY(), Pairs);
     Model->TableChanged();
 }
 
@@ -95,15 +91,12 @@ int TKadrel_Resolution::SelectedRow() const {
     return Rows.isEmpty() ? -1 : Rows.constFirst().row();
 }
 
-void TKadrel_Resolution::PickResolution(double Ratio) {
+int TKadrel_Resolution::PickResolution(double Ratio) {
     FillCandidates(Form->kFilterPairs->isChecked(), Ratio);
     ApplyFilters();
     Form->RList->setCurrentIndex({});
     Form->RList->clearSelection();
-    if (ShowModal(*this) != QDialog::Accepted)
-        return;
-    const int Row = SelectedRow();
-    Main.SetResolution(Table.X(Row), Table.Y(Row));
+    return ShowModal(*this) == QDialog::Accepted ? SelectedRow() : -1;
 }
 
 void TKadrel_Resolution::showEvent(QShowEvent* Event) {
@@ -121,7 +114,7 @@ void TKadrel_Resolution::bOkClick() {
 }
 
 void TKadrel_Resolution::kFilterClick() {
-    FillCandidates(Form->kFilterPairs->isChecked(), Main.GetAspectRatio());
+    FillCandidates(Form->kFilterPairs->isChecked(), Live.AspectRatio());
     ApplyFilters();
     if (isVisible())
         Form->RList->setFocus();

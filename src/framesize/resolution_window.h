@@ -5,28 +5,28 @@
 
 class CandidateModel;
 class CandidateTable;
-class MainWindowAccess;
+class Session;
 
 namespace Ui {
 class TKadrel_Resolution;
 }
 
-// The resolution picker: every candidate of the main window's ratio and
+// The resolution picker: every candidate of the session's ratio and
 // multipliers, narrowed by four filters. It shows the main window's candidate
 // table, which it refills for its own filters, and hands the chosen row back.
 class TKadrel_Resolution : public DeferredDialog {
     Q_OBJECT
 public:
-    TKadrel_Resolution(MainWindowAccess& Main, CandidateTable& Table, QWidget* Parent = nullptr);
+    TKadrel_Resolution(Session& Live, CandidateTable& Table, QWidget* Parent = nullptr);
     ~TKadrel_Resolution() override;
 
     // Rebuilds the table for Ratio on the main window's multipliers.
     void FillCandidates(bool Pairs, double Ratio);
     // Drops the rows the checked filters exclude.
     void ApplyFilters();
-    // Fills the table for the filters on show, lets the user choose a row
-    // and hands it to the main window.
-    void PickResolution(double Ratio);
+    // Fills the table for the filters on show and lets the user choose a
+    // row: the row chosen, -1 when the window was cancelled.
+    int PickResolution(double Ratio);
     // The check boxes as they stand, for saving and for the candidate keys.
     FilterSettings Filters() const;
 
@@ -45,7 +45,7 @@ private:
     int SelectedRow() const;
 
     DeferredForm<Ui::TKadrel_Resolution, TKadrel_Resolution> Form;
-    MainWindowAccess& Main;
+    Session& Live;
     CandidateTable& Table;
     CandidateModel* Model;
 };

@@ -78,8 +78,8 @@ QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName) {
     const QString Pipe = Joined ? QStringLiteral("video | ") : QString();
     const QString Input = Joined ? QStringLiteral("pipe:0") : ShellWord(ArgumentPath(Files[0]));
     QStringList Rate;
-    if (Source.FrameRate.isValid())
-        Rate << QStringLiteral("-r") << Source.FrameRate.rateText();
+    if (OutputRate(Job).isValid())
+        Rate << QStringLiteral("-r") << OutputRate(Job).rateText();
     const QStringList Video{
         ShellWords({QStringLiteral("-map"), QStringLiteral("0:%1v:0").arg(ProgramPart(Source)),
                     QStringLiteral("-vf"), VideoFilter(Job)}),

@@ -27,8 +27,8 @@ QStringList PictureLines(const EncodeJob& Job) {
     const int Right = Job.Source.Width - Area.Left - Area.Width;
     QStringList Size{QStringLiteral("-w"), QString::number(Job.Size.Width), QStringLiteral("-l"),
                      QString::number(Job.Size.Height)};
-    if (Job.Source.FrameRate.isValid())
-        Size << QStringLiteral("-r") << HandBrakeRate(Job.Source.FrameRate);
+    if (OutputRate(Job).isValid())
+        Size << QStringLiteral("-r") << HandBrakeRate(OutputRate(Job));
     Size << QStringLiteral("--cfr");
     return {ShellWords(
                 {QStringLiteral("--crop"),

@@ -56,3 +56,11 @@ void CheckVideoBitrate(const EncodeJob& Job) {
             "No video bitrate is computed: the running time, target size and audio must leave "
             "room for the video"));
 }
+
+Fraction OutputRate(const EncodeJob& Job) {
+    if (!Job.FrameRate.isValid())
+        return Job.Source.FrameRate;
+    // A rate chosen as the list writes it ("29.97") is the standard rate it
+    // stands for.
+    return FrameRateOf(Job.FrameRate.value());
+}

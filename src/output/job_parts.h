@@ -34,3 +34,9 @@ QStringList VideoFiles(const SourceInfo& Source);
 
 // Raises KadrelError unless Job has a video bitrate to encode at.
 void CheckVideoBitrate(const EncodeJob& Job);
+
+// The rate the encode is written at: the job's (a listed "29.97" as the
+// 30000/1001 it stands for), or the source's own where the job names none.
+// Where it differs from the source's, the encoding programs drop or repeat
+// frames to reach it.
+Fraction OutputRate(const EncodeJob& Job);

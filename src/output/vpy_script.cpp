@@ -37,7 +37,10 @@ QString FfmsCall(const QString& Name, const Fraction& Rate) {
         .arg(Rate.den());
 }
 
-QString SourceLines(const SourceInfo& Source) {
+// FFMS2 delivers the frames at the rate it is given, dropping or repeating
+// them where the job's rate is not the source's.
+QString SourceLines(const EncodeJob& Job) {
+    const SourceInfo& Source = Job.Source;
     if (Source.Kind == SourceKind::Project) {
         return QStringLiteral("# Needs the d2v source plugin (d2vsource).\n"
                               "import vapoursynth as vs\n\n"
@@ -51,13 +54,13 @@ QString SourceLines(const SourceInfo& Source) {
                                   "core = vs.core\n");
     if (Files.size() == 1)
         return Text + QStringLiteral("clip = %1\n")
-                          .arg(FfmsCall(PythonString(Files[0]), Source.FrameRate));
+                          .arg(FfmsCall(PythonString(Files[0]), OutputRate(Job)));
     // The files play one after the other.
     Text += QStringLiteral("files = [\n");
     for (const QString& File : Files)
         Text += QStringLiteral("    %1,\n").arg(PythonString(File));
     return Text + QStringLiteral("]\nclip = core.std.Splice([%1 for name in files])\n")
-                      .arg(FfmsCall(QStringLiteral("name"), Source.FrameRate));
+                      .arg(FfmsCall(QStringLiteral("name"), OutputRate(Job)));
 }
 
 } // namespace
@@ -69,5 +72,5 @@ QString VpyScriptText(const EncodeJob& Job) {
     CheckFrameSize(Job);
     return QStringLiteral("# VapourSynth script written by Kadrel: opens the source, crops and "
                           "resizes it\n# in one call and sets it as the output.\n") +
-           SourceLines(Job.Source) + ResizeCall(Job) + QStringLiteral("clip.set_output()\n");
+           SourceLines(Job) + ResizeCall(Job) + QStringLiteral("clip.set_output()\n");
 }

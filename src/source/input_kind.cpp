@@ -53,6 +53,91 @@ bool HoldsVideoTs(const QString& Folder) {
 
 } // namespace
 
+const QList<InputKind>& InputKinds() {
+    static const QList<InputKind> Kinds{
+        {SourceKind::Project, QStringLiteral("project"), QStringLiteral("DGIndex project"),
+         {QStringLiteral("d2v")}},
+        {SourceKind::Picture, QStringLiteral("picture"), QStringLiteral("PNG or BMP picture"),
+         {QStringLiteral("png"), QStringLiteral("bmp")}},
+        {SourceKind::DvdTitle, QStringLiteral("dvd"), QStringLiteral("DVD folder or image"),
+         {QStringLiteral("iso"), QStringLiteral("img"), QStringLiteral("ifo")}},
+        {SourceKind::ProgramStream, QStringLiteral("program_stream"),
+         QStringLiteral("MPEG program stream"),
+         {QStringLiteral("vob"), QStringLiteral("mpg"), QStringLiteral("mpeg")}},
+        {SourceKind::ElementaryStream, QStringLiteral("elementary_stream"),
+         QStringLiteral("MPEG-2 elementary stream"), {QStringLiteral("m2v"), QStringLiteral("mpv")}},
+        {SourceKind::TransportStream, QStringLiteral("transport_stream"),
+         QStringLiteral("broadcast recording (transport stream)"),
+         {QStringLiteral("ts"), QStringLiteral("m2ts"), QStringLiteral("mts"),
+          QStringLiteral("trp")}},
+    };
+    return Kinds;
+}
+
+QString SourceKindName(SourceKind Kind) {
+    for (const InputKind& Each : InputKinds())
+        if (Each.Kind == Kind)
+            return Each.Key;
+    return QStringLiteral("none");
+}
+
+namespace {
+
+QStringList PatternsOf(std::initializer_list<SourceKind> Kinds, const QString& Except = {}) {
+    QStringList Patterns;
+    for (const SourceKind Kind : Kinds)
+        for (const InputKind& Each : InputKinds())
+            if (Each.Kind == Kind)
+                for (const QString& Extension : Each.Extensions)
+                    if (Extension != Except)
+                        Patterns << QStringLiteral("*.") + Extension;
+    return Patterns;
+}
+
+} // namespace
+
+const QList<OpenFilter>& OpenFilters() {
+    static const QList<OpenFilter> Filters{
+        {QStringLiteral("DGIndex project files"), PatternsOf({SourceKind::Project}),
+         SourceKind::Project},
+        {QStringLiteral("Video object files"), {QStringLiteral("*.vob")}, SourceKind::None, true},
+        {QStringLiteral("MPEG2 files"),
+         // VOB files have a filter of their own.
+         PatternsOf({SourceKind::ProgramStream, SourceKind::ElementaryStream,
+                     SourceKind::TransportStream},
+                    QStringLiteral("vob")),
+         SourceKind::None, true},
+        {QStringLiteral("Screenshots"), PatternsOf({SourceKind::Picture}), SourceKind::Picture},
+        {QStringLiteral("All files"), {QStringLiteral("*")}, SourceKind::None},
+        {QStringLiteral("DVD folders and images"), PatternsOf({SourceKind::DvdTitle}),
+         SourceKind::DvdTitle},
+    };
+    return Filters;
+}
+
+QStringList OpenFilterTexts() {
+    QStringList Texts;
+    for (const OpenFilter& Filter : OpenFilters())
+        Texts << QStringLiteral("%1 (%2)").arg(Filter.Label, Filter.Patterns.join(QLatin1Char(' ')));
+    return Texts;
+}
+
+SourceKind KindForFilter(int Index, const QString& Path) {
+    if (Index < 1 || Index > OpenFilters().size())
+        return DetectSourceKind(Path);
+    const OpenFilter& Filter = OpenFilters().at(Index - 1);
+    if (!Filter.Streams)
+        return Filter.Opens == SourceKind::None ? DetectSourceKind(Path) : Filter.Opens;
+    try {
+        const SourceKind Kind = DetectSourceKind(Path);
+        if (Kind == SourceKind::ElementaryStream || Kind == SourceKind::TransportStream)
+            return Kind;
+    } catch (const KadrelError&) {
+        // The decoder says what is wrong with it.
+    }
+    return SourceKind::ProgramStream;
+}
+
 SourceKind KindOfContent(const QByteArray& Head) {
     const auto Starts = [&Head](const char* Bytes, int Size) {
         return Head.startsWith(QByteArray::fromRawData(Bytes, Size));

@@ -2,11 +2,51 @@
 
 #include "core/source_info.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
-// The one place that knows the kinds of input: what a file or folder is,
-// told by its content rather than its name, so the command line, "Open
-// with" and the open dialog's "All files" entry open what they are given.
+// The one place that knows the kinds of input: their names, the open
+// dialog's filters, and what a file or folder is, told by its content rather
+// than its name, so the command line, "Open with" and the open dialog's
+// "All files" entry open what they are given.
+
+struct InputKind {
+    SourceKind Kind;
+    QString Key;            // what programs read: "program_stream", "dvd", ...
+    QString Label;          // what people read: "MPEG program stream", ...
+    QStringList Extensions; // the names it usually has, without the dot
+};
+// Every kind Kadrel opens, in the order they are told apart.
+const QList<InputKind>& InputKinds();
+// The kind's key ("project", "program_stream", ...; "none" for None).
+QString SourceKindName(SourceKind Kind);
+
+// The open dialog's filters, in the order it lists them (from 1): the one
+// chosen decides how the file opens.
+struct OpenFilter {
+    QString Label;       // "DGIndex project files"
+    QStringList Patterns;
+    // The kind the file opens as; None: as its content tells. A stream
+    // filter opens by content what is a stream, and as a program stream
+    // whatever else, so the decoder says what is wrong with it.
+    SourceKind Opens;
+    bool Streams = false;
+};
+const QList<OpenFilter>& OpenFilters();
+// The filters' places in the dialog's list.
+enum OpenFilterIndex {
+    ProjectFilter = 1,
+    VobFilter,
+    MpegFilter,
+    ScreenshotFilter,
+    AllFilesFilter,
+    DvdFilter
+};
+// "DGIndex project files (*.d2v)", ... as the dialog lists them.
+QStringList OpenFilterTexts();
+// How Path opens under filter Index (from 1; out of range: by content).
+SourceKind KindForFilter(int Index, const QString& Path);
 
 // The kind of Path: a folder holding a DVD's VIDEO_TS (or being one), a DVD
 // image, a DVD's IFO file, a DGIndex project, an MPEG program, elementary or

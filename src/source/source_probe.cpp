@@ -4,19 +4,71 @@
 #include "core/std_func.h"
 #include "source/d2v_project.h"
 #include "source/input_kind.h"
-#include "video/mpeg2_decoder.h"
 #include "source/picture_file.h"
+#include "video/mpeg2_decoder.h"
 #include "video/video_duration.h"
 #include "video/video_library.h"
 
 #include <QFileInfo>
 
-int ScanWholeSeconds(const QString& FileName) {
-    return WholeSeconds(ScanVideoDuration(FileName).Seconds);
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The duration scan of one file, its corrupt time stamps told through the hook.
+DurationScan ScanFile(const QString& FileName, int Program, const ProbeHooks& Hooks) {
+    const DurationScan Scan = ScanVideoDuration(FileName, Program);
+    if (Scan.CorruptTimeStamps && Hooks.Warning)
+        Hooks.Warning(QStringLiteral("Corrupt timestamp info in ") + FileName +
+                      QStringLiteral("\rResult might be unreliable"));
+    return Scan;
 }
 
-SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration,
-                       const ProgressHook& Progress) {
+int64_t FramesIn(double Seconds, const Fraction& Rate) {
+    return Rate.isValid() ? RoundHalfEven(Seconds * Rate.value()) : 0;
+}
+
+// The programs of a recording that carry video, as Titles: number, service
+// name, and for those with MPEG-2 video their running time and frames (a
+// scan each; none for one that cannot be read after all, which says why
+// when it is chosen). Title 0 becomes the first readable program.
+void ListPrograms(SourceInfo& Source) {
+    const std::vector<TransportProgram> Programs = Video().ListTransportPrograms(Source.Path);
+    Source.Titles.clear();
+    for (const TransportProgram& Program : Programs) {
+        if (Source.Title == 0 && Program.Readable)
+            Source.Title = Program.Number;
+        TitleInfo Title;
+        Title.Number = Program.Number;
+        Title.Name = Program.Service;
+        if (Program.Number == Source.Title) {
+            Title.Seconds = Source.Seconds;
+            Title.Frames = Source.Frames;
+        } else if (Program.Readable) {
+            try {
+                const DurationScan Scan = ScanVideoDuration(Source.Path, Program.Number);
+                Title.Seconds = Scan.Seconds;
+                Title.Frames = FramesIn(Scan.Seconds, Scan.FrameRate);
+            } catch (const EMPEG2Error&) {
+            }
+        }
+        Source.Titles.append(Title);
+    }
+}
+
+void RequireTitle(const SourceInfo& Source, int Number) {
+    const bool Found = std::any_of(Source.Titles.begin(), Source.Titles.end(),
+                                   [Number](const TitleInfo& T) { return T.Number == Number; });
+    if (Number > 0 && !Found)
+        throw KadrelError(QStringLiteral("\"%1\" has no title or program %2")
+                              .arg(QFileInfo(Source.Path).fileName())
+                              .arg(Number));
+}
+
+} // namespace
+
+SourceInfo ReadProject(const QString& FileName, const ProbeHooks& Hooks) {
     const ProjectListing Listing = ReadProjectListing(FileName);
     SourceInfo Source;
     Source.Kind = SourceKind::Project;
@@ -29,11 +81,11 @@ SourceInfo ReadProject(const QString& FileName, const DurationHook& Duration,
                                   .arg(Listing.Count)
                                   .arg(Listing.Listed));
         for (const QString& Path : Listing.Paths) {
-            ReportProgress(Progress, qsizetype(Durations.size()), Listing.Paths.size());
+            ReportProgress(Hooks.Progress, qsizetype(Durations.size()), Listing.Paths.size());
             if (Path.isEmpty() || !QFileInfo::exists(Path))
                 throw KadrelError(QStringLiteral("File \"%1\" is missing").arg(Path));
             RequireRegularFile(Path);
-            Durations.push_back(Duration(Path));
+            Durations.push_back(WholeSeconds(ScanFile(Path, 0, Hooks).Seconds));
             Source.Seconds += Durations.back();
         }
     }
@@ -56,49 +108,29 @@ void DescribeVideo(const TMPEG2Decoder& Decoder, SourceInfo& Source) {
     Source.SampleAspect = SampleAspectOf(Source.DisplayAspect, Source.Width, Source.Height);
 }
 
-namespace {
-
-int64_t FramesIn(double Seconds, const Fraction& Rate) {
-    return Rate.isValid() ? RoundHalfEven(Seconds * Rate.value()) : 0;
-}
-
-} // namespace
-
 void CountFrames(SourceInfo& Source) {
     Source.Frames = FramesIn(Source.Seconds, Source.FrameRate);
 }
 
-void ListPrograms(SourceInfo& Source) {
-    const std::vector<TransportProgram> Programs = Video().ListTransportPrograms(Source.Path);
-    Source.Titles.clear();
-    for (const TransportProgram& Program : Programs) {
-        if (Source.Title == 0 && Program.Readable)
-            Source.Title = Program.Number;
-        TitleInfo Title;
-        Title.Number = Program.Number;
-        Title.Name = Program.Service;
-        if (Program.Number == Source.Title) {
-            Title.Seconds = Source.Seconds;
-            Title.Frames = Source.Frames;
-        } else if (Program.Readable) {
-            // A program whose video cannot be read after all lists without a running time;
-            // choosing it says why.
-            try {
-                const DurationScan Scan = ScanVideoDuration(Source.Path, Program.Number);
-                Title.Seconds = Scan.Seconds;
-                Title.Frames = FramesIn(Scan.Seconds, Scan.FrameRate);
-            } catch (const EMPEG2Error&) {
-            }
-        }
-        Source.Titles.append(Title);
+int RunningSeconds(const SourceInfo& Source) {
+    const double Longest = std::numeric_limits<int>::max();
+    switch (Source.Kind) {
+    case SourceKind::Project:
+        return int(std::min(Source.Seconds, Longest));
+    case SourceKind::DvdTitle:
+        return int(std::min(double(RoundHalfEven(Source.Seconds)), Longest));
+    default:
+        return WholeSeconds(std::min(Source.Seconds, Longest - 1));
     }
 }
 
-SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
+SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title, const ProbeHooks& Hooks) {
+    if (Kind == SourceKind::None)
+        Kind = DetectSourceKind(Path);
     SourceInfo Source;
     switch (Kind) {
     case SourceKind::Project:
-        Source = ReadProject(Path, ScanWholeSeconds);
+        Source = ReadProject(Path, Hooks);
         break;
     case SourceKind::Picture: {
         const QImage Picture = LoadScreenshotFile(Path);
@@ -117,11 +149,21 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
         Source.Path = Path;
         Source.Files = {Path};
         Source.Title = Title;
-        Source.Seconds = ScanVideoDuration(Path, Title).Seconds;
+        Source.Timed = Hooks.ScanVobDuration || Kind != SourceKind::ProgramStream ||
+                       !Path.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive);
+        if (Source.Timed)
+            Source.Seconds = ScanFile(Path, Title, Hooks).Seconds;
         break;
-    case SourceKind::DvdTitle:
-        Source = Video().ReadDvdSource(Path, Title, {}, nullptr);
+    case SourceKind::DvdTitle: {
+        QStringList LeftOut;
+        Source = Video().ReadDvdSource(Path, Title, Hooks.Progress, &LeftOut);
+        // Said when the disc opens on its longest title.
+        if (Title == 0 && !LeftOut.isEmpty() && Hooks.Warning)
+            Hooks.Warning(QStringLiteral("Some titles of this DVD cannot be played and are left "
+                                         "out:\n") +
+                          LeftOut.join(QLatin1Char('\n')));
         break;
+    }
     case SourceKind::None:
         throw KadrelError(
             QStringLiteral("\"%1\" cannot be opened here").arg(QFileInfo(Path).fileName()));
@@ -132,5 +174,6 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
     CountFrames(Source);
     if (Kind == SourceKind::TransportStream)
         ListPrograms(Source);
+    RequireTitle(Source, Title);
     return Source;
 }

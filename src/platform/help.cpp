@@ -1,0 +1,17 @@
+#include "platform/help.h"
+
+#include "core/app_paths.h"
+#include "platform/desktop.h"
+
+void ShowHelp() {
+    const DocumentOpening Result = desktop().openDocument(ManualPath());
+    if (Result.Opened)
+        return;
+    QString Text =
+        QStringLiteral("Attempt to display \"kadrel.pdf\" returned the following error:\r") +
+        Result.ErrorText;
+    if (Result.NoApplication)
+        Text += QStringLiteral(
+            "\r\rMost likely reason: Acrobat Reader is not installed on Your system");
+    ShowMessage(MessageKind::Error, Text);
+}

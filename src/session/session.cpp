@@ -1,0 +1,88 @@
+#include "session/session.h"
+
+#include "core/ratio_split.h"
+
+Session::Session(QObject* Parent) : QObject(Parent) {}
+
+double Session::AspectRatio() const {
+    return CheckedRatio(AspX, AspY);
+}
+
+void Session::SetAspect(double X, double Y) {
+    if (X == AspX && Y == AspY)
+        return;
+    AspX = X;
+    AspY = Y;
+    emit aspectChanged();
+}
+
+void Session::SetAspectRatio(double Ratio) {
+    const SplitRatio Split = SplitAspectRatio(Ratio);
+    // The first number as the edit shows it, so the ratio computed from the
+    // edits and from the session agree.
+    SetAspect(TextToFloat(FloatToText(Split.Num, 2)), Split.Den);
+}
+
+void Session::SetMultipliers(int X, int Y) {
+    MulX = X;
+    MulY = Y;
+}
+
+void Session::SetResolution(int X, int Y) {
+    Width = X;
+    Height = Y;
+}
+
+void Session::SetBitrate(const BitrateInput& In) {
+    const bool NewDuration = In.Seconds != Inputs.Seconds;
+    const bool NewRate = In.FrameRate != Inputs.FrameRate;
+    Inputs = In;
+    if (NewDuration)
+        emit durationChanged(In.Seconds);
+    if (NewRate)
+        emit frameRateChanged(In.FrameRate);
+}
+
+void Session::SetDuration(int Seconds) {
+    BitrateInput In = Inputs;
+    In.Seconds = Seconds;
+    SetBitrate(In);
+}
+
+void Session::SetFrameRate(const Fraction& Rate) {
+    BitrateInput In = Inputs;
+    In.FrameRate = Rate;
+    SetBitrate(In);
+}
+
+void Session::SetOverhead(const OverheadOptions& Options) {
+    Inputs.Overhead = Options;
+}
+
+void Session::SetSource(const SourceInfo& Source) {
+    Opened = Source;
+    PictureWidth = Source.Width;
+    PictureHeight = Source.Height;
+    emit sourceChanged();
+}
+
+void Session::SetPictureSize(int W, int H) {
+    PictureWidth = W;
+    PictureHeight = H;
+}
+
+void Session::SetCrop(const CropMargins& Crop) {
+    Margins = Crop;
+}
+
+EncodeJob Session::Job() const {
+    EncodeJob Job;
+    Job.Source = Opened;
+    Job.Source.Width = PictureWidth;
+    Job.Source.Height = PictureHeight;
+    Job.Crop = Margins;
+    Job.Size.Width = HasResolution() ? Width : 0;
+    Job.Size.Height = HasResolution() ? Height : 0;
+    Job.FrameRate = Inputs.FrameRate;
+    return Job;
+}
