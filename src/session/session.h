@@ -53,6 +53,10 @@ public:
     const SourceInfo& Source() const { return Opened; }
     void SetSource(const SourceInfo& Source);
     bool VideoOpen() const { return IsVideo(Opened.Kind); }
+    // The open DGIndex project's path, empty while none is open.
+    QString ProjectPath() const {
+        return Opened.Kind == SourceKind::Project ? Opened.Path : QString();
+    }
     void SetPictureSize(int Width, int Height);
     const CropMargins& Crop() const { return Margins; }
     void SetCrop(const CropMargins& Crop);

@@ -122,19 +122,24 @@ TEST_F(MainWindowTest, SetResolutionShowsTheErrorAndItsLamp) {
 }
 
 TEST_F(MainWindowTest, SelectFrameRateMatchesAtThreeDecimals) {
+    // A rate the list does not hold is shown too, after the listed ones, and
+    // goes again once a listed rate is chosen.
     const struct {
-        double Fps;
+        const char* Rate;
         const char* Shown;
         int Width;
-    } Cases[] = {{29.97, "29.97", 69},   {29.97003, "29.97", 69},          {12.5, "29.97", 69},
-                 {23.976, "23.976", 69}, {24000.0 / 1001.0, "23.976", 69}, {25, "25", 55},
-                 {50, "50", 55},         {60000.0 / 1001.0, "59.94", 69},  {60, "60", 55},
-                 {30, "30", 55}};
+    } Cases[] = {{"29.97", "29.97", 69},  {"30000/1001", "29.97", 69}, {"25/2", "12.5", 69},
+                 {"23.976", "23.976", 69}, {"24000/1001", "23.976", 69}, {"25", "25", 55},
+                 {"50", "50", 55},         {"60000/1001", "59.94", 69},  {"60", "60", 55},
+                 {"30", "30", 55}};
+    const int Listed = Form().cFreq->count();
     for (const auto& Case : Cases) {
-        Kadrel_Main->SelectFrameRate(Case.Fps);
-        EXPECT_EQ(Form().cFreq->currentText(), QLatin1String(Case.Shown)) << Case.Fps;
+        Kadrel_Main->session().SetFrameRate(ParseFraction(QLatin1String(Case.Rate)));
+        EXPECT_EQ(Form().cFreq->currentText(), QLatin1String(Case.Shown)) << Case.Rate;
+        EXPECT_EQ(Form().cFreq->count(), Listed + (Case.Shown == QLatin1String("12.5")))
+            << Case.Rate;
         // The box fits its text after every change, with no recalculation.
-        EXPECT_EQ(Form().cFreq->width(), Case.Width) << Case.Fps;
+        EXPECT_EQ(Form().cFreq->width(), Case.Width) << Case.Rate;
     }
 }
 
@@ -184,7 +189,7 @@ TEST_F(MainWindowTest, WindowsNotYetOpenedHaveNoControlsButHandOverTheirState) {
     emit Form().bPreview->clicked();
     EXPECT_EQ(Scripted.Modals, QStringList{"TKadrel_View"});
     EXPECT_EQ(Shown, QSize(240, 180));
-    EXPECT_EQ(Kadrel_Crop->CropJob().Source.Width, 240);
+    EXPECT_EQ(Kadrel_Main->session().Job().Source.Width, 240);
     EXPECT_FALSE(Kadrel_Crop->isVisible());
 }
 

@@ -34,10 +34,10 @@ struct ChainCase {
 };
 
 TEST(Bitrate, ChainFromInputsToVideoBitrate) {
-    const auto Odml = [](const char* Size) {
+    const auto Odml = [](double Size) {
         return [Size](BitrateInput& In) {
             In.Overhead.StandardAvi = false;
-            In.Size = QLatin1String(Size);
+            In.SizeMB = Size;
         };
     };
     const ChainCase Cases[] = {
@@ -59,12 +59,12 @@ TEST(Bitrate, ChainFromInputsToVideoBitrate) {
          },
          135000, 67081, 4736, false, 625664, "949"},
         // r = round(270000 x 1024 / 4400) = 62836; (270000 + r) x 16 / 1024.
-        {"OpenDML above 2 GB", Odml("4400"), 135000, 135000, 5201, false, 4413999, "6696"},
+        {"OpenDML above 2 GB", Odml(4400), 135000, 135000, 5201, false, 4413999, "6696"},
         // At the limit both models agree; only the notice tells them apart.
-        {"OpenDML at exactly 2048 MB", Odml("2048"), 135000, 135000, 6328, true, 2004424, "3040"},
-        {"OpenDML just above 2048 MB", Odml("2048.5"), 135000, 135000, 6328, false, 2004936,
+        {"OpenDML at exactly 2048 MB", Odml(2048), 135000, 135000, 6328, true, 2004424, "3040"},
+        {"OpenDML just above 2048 MB", Odml(2048.5), 135000, 135000, 6328, false, 2004936,
          "3041"},
-        {"OpenDML ignored at 700 MB", Odml("700"), 135000, 135000, 6328, true, 624072, "946"},
+        {"OpenDML ignored at 700 MB", Odml(700), 135000, 135000, 6328, true, 624072, "946"},
         {"overhead off", [](BitrateInput& In) { In.Overhead.CalcOverhead = false; }, 135000, 135000,
          6328, false, 630400, "956"},
         {"overhead off, no notice for OpenDML",
@@ -76,25 +76,25 @@ TEST(Bitrate, ChainFromInputsToVideoBitrate) {
         {"external audio in MB",
          [](BitrateInput& In) {
              In.ExternalAudio = true;
-             In.Audio = "100.5";
+             In.Audio = 100.5;
          },
          135000, 135000, 6328, false, 607560, "921"},
-        {"audio and overhead beyond the target", [](BitrateInput& In) { In.Size = "50"; }, 135000,
+        {"audio and overhead beyond the target", [](BitrateInput& In) { In.SizeMB = 50; }, 135000,
          135000, 6328, false, -41528, "-62"},
         // 2147483647 x 5400 needs more than 32 bits.
-        {"largest audio bitrate", [](BitrateInput& In) { In.Audio = "2147483647"; }, 135000, 135000,
+        {"largest audio bitrate", [](BitrateInput& In) { In.Audio = 2147483647; }, 135000, 135000,
          6328, false, -1449550751253, "-2199022176"},
         // Ties go to the even neighbour: 96 + 96 chunks x 24 / 1024 = 4.5 kB.
         {"overhead tie",
          [](BitrateInput& In) {
-             In.DurationDigits = "00004";
-             In.FrameRate = 24;
+             In.Seconds = 4;
+             In.FrameRate = Fraction(24, 1);
          },
          96, 96, 4, false, 716732, "1467867"},
         // 1 s x 25 f/s every 2 frames = 12.5 chunks.
         {"chunk count tie",
          [](BitrateInput& In) {
-             In.DurationDigits = "00001";
+             In.Seconds = 1;
              In.Overhead.Interval = "2";
          },
          25, 12, 1, false, 716783, "5871886"},
@@ -102,10 +102,10 @@ TEST(Bitrate, ChainFromInputsToVideoBitrate) {
         // overflows 32 bits, r = 536748.
         {"largest duration, OpenDML",
          [](BitrateInput& In) {
-             In.DurationDigits = "99999";
-             In.FrameRate = 30;
+             In.Seconds = GetDurationSeconds(QStringLiteral("99999"));
+             In.FrameRate = Fraction(30, 1);
              In.Overhead.StandardAvi = false;
-             In.Size = "4400";
+             In.SizeMB = 4400;
          },
          1153170, 1153170, 44423, false, 3846153, "819"},
     };
@@ -124,7 +124,7 @@ TEST(Bitrate, ChainFromInputsToVideoBitrate) {
         EXPECT_EQ(V, C.VideoKB);
         // The notice comes exactly when the overhead is counted under OpenDML <= 2048 MB.
         EXPECT_EQ(Notices.size(), C.Notice && In.Overhead.CalcOverhead ? 1 : 0);
-        const int T = GetDurationSeconds(In.DurationDigits);
+        const int T = In.Seconds;
         EXPECT_EQ(VideoText(V, T, false), C.Video);
         EXPECT_EQ(VideoText(V, T, true), QString::number(C.VideoKB));
     }
@@ -147,12 +147,10 @@ TEST(Bitrate, NoticeTextAndMoment) {
     In.Overhead.Interval = "abc";
     EXPECT_THROW(GetVideoSizeKB(In, Record), EConvertError);
     EXPECT_EQ(Notices.size(), 1);
-    // ...but after the audio bitrate, which is read first.
-    Notices.clear();
-    In.Overhead.Interval = "1";
-    In.Audio = "";
-    EXPECT_THROW(GetVideoSizeKB(In, Record), EConvertError);
-    EXPECT_TRUE(Notices.isEmpty());
+    // ...but after the audio bitrate, which is read from its field before
+    // the computation starts.
+    EXPECT_THROW(ReadAudioField(QString(), false), EConvertError);
+    EXPECT_EQ(ReadAudioField(QStringLiteral("100.5"), true), 100.5);
 }
 
 TEST(Bitrate, BitsPerPixelAndLamp) {
@@ -164,9 +162,17 @@ TEST(Bitrate, BitsPerPixelAndLamp) {
     EXPECT_EQ(GetBppLamp(Bpp), Lamp::Yellow);
 
     // No resolution, or no running time: no figure, the unlit lamp.
-    EXPECT_EQ(GetBitsPerPixel(V, 5400, 25, NoValue, 272), NoValue);
-    EXPECT_EQ(GetBitsPerPixel(V, 5400, 25, 640, NoValue), NoValue);
-    EXPECT_EQ(GetBitsPerPixel(V, 0, 25, 640, 272), NoValue);
+    const Fraction Pal(25, 1);
+    EXPECT_EQ(GetBitsPerPixel(V, 5400, Pal, NoValue, 272), NoValue);
+    EXPECT_EQ(GetBitsPerPixel(V, 5400, Pal, 640, NoValue), NoValue);
+    EXPECT_EQ(GetBitsPerPixel(V, 0, Pal, 640, 272), NoValue);
+
+    // The one computation gives the same figures in the same order.
+    const BitrateResult Result = ComputeBitrate(In, 640, 272);
+    EXPECT_EQ(Result.VideoKB, V);
+    EXPECT_EQ(Result.OverheadKB, 6328);
+    EXPECT_EQ(Result.Frames, 135000);
+    EXPECT_EQ(Result.BitsPerPixel, Bpp);
     EXPECT_EQ(BppText(NoValue), "n/a");
     EXPECT_EQ(GetBppLamp(NoValue), Lamp::None);
 
@@ -182,7 +188,7 @@ TEST(Bitrate, BitsPerPixelAndLamp) {
 
 TEST(Bitrate, ZeroDuration) {
     BitrateInput In = Example();
-    In.DurationDigits = "00000";
+    In.Seconds = 0;
     In.Overhead.StandardAvi = false;
     int Notices = 0;
     // The overhead (and its notice) is still computed first.
@@ -226,10 +232,6 @@ TEST(Bitrate, BadInputRaisesTheSystemMessages) {
         std::function<void(BitrateInput&)> Change;
         QString Message;
     } Cases[] = {
-        {"empty audio bitrate", [](BitrateInput& In) { In.Audio = ""; },
-         "'' is not a valid integer value"},
-        {"fractional audio bitrate", [](BitrateInput& In) { In.Audio = "128.5"; },
-         "'128.5' is not a valid integer value"},
         {"fractional interleave in frames", Frames("1.5"), "'1.5' is not a valid integer value"},
         {"interleave 0 frames", Frames("0"), "Floating point division by zero"},
         {"interleave 0 ms", Ms("0"), "Floating point division by zero"},
@@ -237,7 +239,7 @@ TEST(Bitrate, BadInputRaisesTheSystemMessages) {
          [](BitrateInput& In) {
              In.Overhead.Interval = "0";
              In.Overhead.IntervalInFrames = false;
-             In.DurationDigits = "00000";
+             In.Seconds = 0;
          },
          "Invalid floating point operation"},
         {"interleave beyond any count", Ms("1e-300"), "Invalid floating point operation"},
@@ -263,12 +265,16 @@ TEST(Bitrate, BadInputRaisesTheSystemMessages) {
         }
         return QStringLiteral("no error");
     };
-    EXPECT_EQ(Message([] { GetBitsPerPixel(624072, 5400, 0, 640, 272); }),
+    EXPECT_EQ(Message([] { GetBitsPerPixel(624072, 5400, Fraction(), 640, 272); }),
               "Floating point division by zero");
-    EXPECT_EQ(Message([] { GetBitsPerPixel(0, 5400, 0, 640, 272); }),
+    EXPECT_EQ(Message([] { GetBitsPerPixel(0, 5400, Fraction(), 640, 272); }),
               "Invalid floating point operation");
-    EXPECT_EQ(Message([] { GetBitsPerPixel(624072, 5400, 25, 0, 272); }),
+    EXPECT_EQ(Message([] { GetBitsPerPixel(624072, 5400, Fraction(25, 1), 0, 272); }),
               "Floating point division by zero");
+    // The audio field's strict reading, the first conversion of a computation.
+    EXPECT_EQ(Message([] { ReadAudioField(QString(), false); }), "'' is not a valid integer value");
+    EXPECT_EQ(Message([] { ReadAudioField(QStringLiteral("128.5"), false); }),
+              "'128.5' is not a valid integer value");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/ini_func.h"
+#include "session/session.h"
 #include "scripted_desktop.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ protected:
         setDesktop(&Scripted);
     }
     void TearDown() override { setDesktop(nullptr); }
+    Session Live;
 
     ScriptedDesktop Scripted;
 };
@@ -56,7 +58,7 @@ bool IntervalLooksGreyed(TKadrel_Opt& W) {
 }
 
 TEST_F(OptionsWindow, FreshStartShowsTheDefaults) {
-    TKadrel_Opt W;
+    TKadrel_Opt W(Live);
     Ui::TKadrel_Opt& F = W.ui();
     EXPECT_EQ(W.windowTitle(), " options");
     const struct {
@@ -98,7 +100,7 @@ TEST_F(OptionsWindow, FreshStartShowsTheDefaults) {
 }
 
 TEST_F(OptionsWindow, EnablingRulesFollowTheClicks) {
-    TKadrel_Opt W;
+    TKadrel_Opt W(Live);
     Ui::TKadrel_Opt& F = W.ui();
     F.kCalcOvh->click();
     EXPECT_EQ(Enabled(W), "----- ----");
@@ -157,7 +159,7 @@ TEST_F(OptionsWindow, LoadsSectionOverhead) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         Put(C.File);
-        TKadrel_Opt W;
+        TKadrel_Opt W(Live);
         W.BuildForm();
         QStringList Checked;
         for (QAbstractButton* B : W.findChildren<QAbstractButton*>())
@@ -175,7 +177,7 @@ TEST_F(OptionsWindow, LoadsSectionOverhead) {
 
 TEST_F(OptionsWindow, NoAudioButtonStillLetsOneBeChosen) {
     Put("[Overhead]\naudio type=-3\n");
-    TKadrel_Opt W;
+    TKadrel_Opt W(Live);
     Ui::TKadrel_Opt& F = W.ui();
     F.rAu44vbr->click();
     F.rAuCustom->click();
@@ -186,7 +188,7 @@ TEST_F(OptionsWindow, NoAudioButtonStillLetsOneBeChosen) {
 TEST_F(OptionsWindow, SaveOptionsWritesInterleaveOnlyForOther) {
     Put("[Overhead]\naudio interleave=25\nuse frames=0\n");
     {
-        TKadrel_Opt W;
+        TKadrel_Opt W(Live);
         W.ui().rAu44vbr->click();
         W.ui().rVidOdml->click();
         W.SaveOptions();
@@ -198,7 +200,7 @@ TEST_F(OptionsWindow, SaveOptionsWritesInterleaveOnlyForOther) {
                          "audio type=0\n"
                          "calculate overhead=1\n");
     {
-        TKadrel_Opt W; // loads what was saved
+        TKadrel_Opt W(Live); // loads what was saved
         EXPECT_TRUE(W.ui().rAu44vbr->isChecked());
         EXPECT_TRUE(W.ui().rVidOdml->isChecked());
         W.ui().rAuCustom->click();
@@ -216,7 +218,7 @@ TEST_F(OptionsWindow, SaveOptionsWritesInterleaveOnlyForOther) {
 }
 
 TEST_F(OptionsWindow, SaveOptionsStopsAtANonWholeInterleave) {
-    TKadrel_Opt W;
+    TKadrel_Opt W(Live);
     W.ui().eInterval->setText("1.5");
     W.ui().rMs->click(); // written as an integer even in ms
     try {
@@ -230,9 +232,9 @@ TEST_F(OptionsWindow, SaveOptionsStopsAtANonWholeInterleave) {
 
 TEST_F(OptionsWindow, UnknownAudioTypeStaysUnknownAfterSaving) {
     Put("[Overhead]\naudio type=7\naudio interleave=9\n");
-    TKadrel_Opt W;
+    TKadrel_Opt W(Live);
     W.SaveOptions();
-    TKadrel_Opt Again;
+    TKadrel_Opt Again(Live);
     EXPECT_EQ(Again.Options().Audio, AudioChunking::None);
     EXPECT_EQ(Again.ui().eInterval->text(), "9");
 }
@@ -241,7 +243,7 @@ TEST_F(OptionsWindow, OkAcceptsEscCancelsAndKeepsChanges) {
     QWidget Owner;
     Owner.setGeometry(100, 100, 400, 300);
     Owner.show();
-    TKadrel_Opt W(&Owner);
+    TKadrel_Opt W(Live, &Owner);
     Scripted.ModalScripts.push_back([](QDialog& D) {
         auto& W = static_cast<TKadrel_Opt&>(D);
         EXPECT_LE((W.frameGeometry().center() - W.parentWidget()->frameGeometry().center())

@@ -103,7 +103,7 @@ TEST_F(InfoCommand, GivesWhatFfprobeAndTheCropWindowRead) {
         EXPECT_EQ(Info["frames"].toInteger(), std::llround(Info["duration"].toDouble() * Rate));
 
         Kadrel_Crop->OpenSource(File, DetectSourceKind(File));
-        const SourceInfo Shown = Kadrel_Crop->CropJob().Source;
+        const SourceInfo Shown = Kadrel_Main->session().Job().Source;
         EXPECT_EQ(Info["width"].toInt(), Shown.Width);
         EXPECT_EQ(Info["height"].toInt(), Shown.Height);
         EXPECT_EQ(Info["display_aspect"].toString(), Shown.DisplayAspect.aspectText());
@@ -131,7 +131,7 @@ TEST_F(InfoCommand, SumsAProjectsFilesAsOpeningItDoes) {
     Open(File, ProjectFilter);
     ASSERT_TRUE(Scripted.Errors.isEmpty()) << Scripted.Errors.join(' ').toStdString();
     EXPECT_EQ(Info["duration"].toDouble(), GetDurationSeconds(MainForm().eDuration->digits()));
-    EXPECT_EQ(Info["width"].toInt(), Kadrel_Crop->CropJob().Source.Width);
+    EXPECT_EQ(Info["width"].toInt(), Kadrel_Main->session().Job().Source.Width);
     double Probed = 0;
     for (const QString& Part : {First, Second})
         Probed += Ffprobe(Part)["duration"].toDouble();

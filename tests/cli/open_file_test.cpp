@@ -16,7 +16,7 @@ protected:
         QString Shown;
         Scripted.ModalScripts.push_back([&](QDialog& Dialog) {
             EXPECT_EQ(&Dialog, Kadrel_Crop);
-            Shown = Kadrel_Crop->CropJob().Source.Path;
+            Shown = Kadrel_Main->session().Job().Source.Path;
         });
         ShowWindows(File);
         QCoreApplication::processEvents();
@@ -47,7 +47,7 @@ TEST_F(OpenFileTest, ShowsTheCropWindowOnTheFileWhateverItsName) {
     const QString Project = PutFile("film.d2v", {});
     WriteProjectFile(Project, {Film()});
     EXPECT_EQ(ShowWith(Project), Project);
-    EXPECT_EQ(Kadrel_Main->LoadedProjectPath(), Project);
+    EXPECT_EQ(Kadrel_Main->session().ProjectPath(), Project);
 }
 
 TEST_F(OpenFileTest, AFileThatCannotBeOpenedGivesItsMessageAndNoCropWindow) {

@@ -58,7 +58,7 @@ TEST_F(DvdWindowTest, AFolderOpensOnItsLongestTitleAndHandsItOver) {
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:05"));
     EXPECT_EQ(MainForm().cFreq->currentText(), QStringLiteral("25"));
     EXPECT_TRUE(Item("MenuAsp", "iAspAuto")->isChecked());
-    EXPECT_TRUE(Kadrel_Main->LoadedProjectPath().isEmpty());
+    EXPECT_TRUE(Kadrel_Main->session().ProjectPath().isEmpty());
 
     // The title choice, on the title on show, and the row it takes.
     EXPECT_TRUE(Form().cTitle->isVisible());
@@ -71,7 +71,7 @@ TEST_F(DvdWindowTest, AFolderOpensOnItsLongestTitleAndHandsItOver) {
     EXPECT_GT(Form().bOk->y(), Form().BtnPanel->geometry().bottom() - 30);
 
     // What the outputs read: the title and its files.
-    const SourceInfo Source = Kadrel_Crop->CropJob().Source;
+    const SourceInfo Source = Kadrel_Main->session().Job().Source;
     EXPECT_EQ(Source.Kind, SourceKind::DvdTitle);
     EXPECT_EQ(Source.Path, Disc().Folder);
     EXPECT_EQ(Source.Title, 1);
@@ -95,7 +95,7 @@ TEST_F(DvdWindowTest, AnImageOpensThroughTheOpenDialogsDvdFilter) {
     EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(720, 576));
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:05"));
     EXPECT_EQ(Form().cTitle->count(), 3);
-    EXPECT_TRUE(Kadrel_Crop->CropJob().Source.Files.isEmpty()) << "no files in an image";
+    EXPECT_TRUE(Kadrel_Main->session().Job().Source.Files.isEmpty()) << "no files in an image";
 
     // An IFO file opens its folder's disc.
     Open(Disc().VideoTs + QStringLiteral("/VTS_01_0.IFO"), DvdFilter);
@@ -112,7 +112,7 @@ TEST_F(DvdWindowTest, TheTitleChoiceSwitchesTitleRateAndRunningTime) {
     EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(720, 480));
     EXPECT_EQ(MainForm().cFreq->currentText(), QStringLiteral("29.97"));
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:02"));
-    EXPECT_EQ(Kadrel_Crop->CropJob().Source.Title, 3);
+    EXPECT_EQ(Kadrel_Main->session().Job().Source.Title, 3);
     EXPECT_EQ(Form().cTitle->currentIndex(), 2);
     EXPECT_EQ(Kadrel_Crop->height(), Height - (576 - 480) / 2)
         << "the picture is shown at half size; the title row stays";
@@ -126,7 +126,7 @@ TEST_F(DvdWindowTest, TheTitleChoiceSwitchesTitleRateAndRunningTime) {
     // Another kind of source takes the choice away.
     Open(Video(QStringLiteral("after-dvd.vob"), Small(10)), VobFilter);
     EXPECT_FALSE(Form().cTitle->isVisible());
-    EXPECT_EQ(Kadrel_Crop->CropJob().Source.Titles.size(), 0);
+    EXPECT_EQ(Kadrel_Main->session().Job().Source.Titles.size(), 0);
 }
 
 TEST_F(DvdWindowTest, StepsAcrossCellsAndFilesAndAutocropsAndSavesATitleFrame) {
@@ -196,7 +196,7 @@ TEST_F(DvdWindowTest, TitlesThatCannotBePlayedAreLeftOutWithAWarning) {
                              "(VTS_02_1.VOB) is missing"));
     ChooseTitle(1);
     EXPECT_EQ(Scripted.Messages.size(), 1u) << "said once";
-    EXPECT_EQ(Kadrel_Crop->CropJob().Source.Title, 2);
+    EXPECT_EQ(Kadrel_Main->session().Job().Source.Title, 2);
 }
 
 } // namespace

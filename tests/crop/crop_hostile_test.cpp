@@ -87,7 +87,7 @@ TEST_F(HostileTest, ACancelledProjectScanChangesNothing) {
     EXPECT_EQ(Scripted.Progresses.back().LastTotal, 3);
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:30"));
     EXPECT_EQ(Kadrel_Crop->Picture().width(), 192);
-    EXPECT_EQ(Kadrel_Main->LoadedProjectPath(), First);
+    EXPECT_EQ(Kadrel_Main->session().ProjectPath(), First);
     EXPECT_TRUE(MainForm().bSave->isEnabled());
 }
 

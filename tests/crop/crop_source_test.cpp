@@ -18,7 +18,7 @@ TEST_F(SourceTest, AProjectGivesTheSumOfItsFilesAndShowsTheSecond) {
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:01:00"));
     EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(192, 144));
     EXPECT_EQ(Kadrel_Crop->windowTitle(), QStringLiteral(" frame: 1 | time: 0:00:00:000"));
-    EXPECT_EQ(Kadrel_Main->LoadedProjectPath(), Path);
+    EXPECT_EQ(Kadrel_Main->session().ProjectPath(), Path);
     EXPECT_FALSE(MainForm().bSave->isEnabled()) << "the main window has no resolution yet";
     EXPECT_TRUE(Item("MenuAsp", "iAspAuto")->isChecked());
     EXPECT_EQ(MainForm().cFreq->currentText(), QStringLiteral("25"));
@@ -79,7 +79,7 @@ TEST_F(SourceTest, NothingToPreviewWhenNoFileFollowsARunningTime) {
         // The running time changes only when an open succeeds.
         EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("1:30:00"));
         EXPECT_TRUE(ShowsPlaceholder());
-        EXPECT_TRUE(Kadrel_Main->LoadedProjectPath().isEmpty());
+        EXPECT_TRUE(Kadrel_Main->session().ProjectPath().isEmpty());
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(SourceTest, BrokenProjectsEndInAMessage) {
     EXPECT_EQ(Scripted.Errors.size(), 6);
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("1:30:00"));
     EXPECT_TRUE(ShowsPlaceholder());
-    EXPECT_TRUE(Kadrel_Main->LoadedProjectPath().isEmpty());
+    EXPECT_TRUE(Kadrel_Main->session().ProjectPath().isEmpty());
 }
 
 // A VOB opened directly keeps the duration unless the setting asks for it;
@@ -173,7 +173,7 @@ TEST_F(SourceTest, TheVobDurationRuleFollowsTheSetting) {
     Open(Vob, VobFilter);
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:10"));
     EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
-    EXPECT_TRUE(Kadrel_Main->LoadedProjectPath().isEmpty());
+    EXPECT_TRUE(Kadrel_Main->session().ProjectPath().isEmpty());
 }
 
 TEST_F(SourceTest, TheFrameRateGoesToTheMainWindow) {
@@ -269,7 +269,7 @@ TEST_F(SourceTest, AFailedOpenLeavesNoProjectAndTheVideoUsable) {
     ASSERT_TRUE(MainForm().bSave->isEnabled());
     Open(Files.filePath(QStringLiteral("missing.vob")), VobFilter);
     EXPECT_TRUE(LastError().startsWith(QStringLiteral("Unable to open video file: ")));
-    EXPECT_TRUE(Kadrel_Main->LoadedProjectPath().isEmpty());
+    EXPECT_TRUE(Kadrel_Main->session().ProjectPath().isEmpty());
     EXPECT_FALSE(MainForm().bSave->isEnabled());
     // The navigation still works on what is on screen, or ends in a message.
     for (QPushButton* Button : {Form().bFwd, Form().bGoTo, Form().bFastFwd})
@@ -330,12 +330,13 @@ TEST_F(SourceTest, EveryStandardRateIsSelectedAndCarriedExactly) {
         Spec.FrameRate = Case.Rate;
         Open(Video(QStringLiteral("rate-%1.m2v").arg(Case.Shown), Spec), MpegFilter);
         EXPECT_EQ(MainForm().cFreq->currentText(), QLatin1String(Case.Shown));
-        EXPECT_EQ(Kadrel_Crop->CropJob().Source.FrameRate, Case.Exact) << Case.Shown;
+        EXPECT_EQ(Kadrel_Main->session().Job().Source.FrameRate, Case.Exact) << Case.Shown;
         MainForm().eDuration->setText(QStringLiteral("1:00:00"));
         Kadrel_Main->RecalcBitrate();
+        // The source's exact rate, not the list's rounded text.
         BitrateInput In;
-        In.DurationDigits = QStringLiteral("10000");
-        In.FrameRate = TextToFloat(QLatin1String(Case.Shown));
+        In.Seconds = 3600;
+        In.FrameRate = Case.Exact;
         EXPECT_EQ(MainForm().eBps->text(),
                   BppText(GetBitsPerPixel(GetVideoSizeKB(In), 3600, In.FrameRate, 640, 352)))
             << Case.Shown;

@@ -31,8 +31,8 @@ TEST_F(TransportTest, ARecordingOpensThroughTheMpegFilterWithItsRateAndRunningTi
         MainForm().eDuration->setText(QStringLiteral("1:30:00"));
         Open(Video(QLatin1String(Name), Spec), MpegFilter);
         EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
-        EXPECT_EQ(Kadrel_Crop->CropJob().Source.Kind, SourceKind::TransportStream);
-        EXPECT_EQ(Kadrel_Crop->CropJob().Source.FrameRate, Fraction(60000, 1001));
+        EXPECT_EQ(Kadrel_Main->session().Job().Source.Kind, SourceKind::TransportStream);
+        EXPECT_EQ(Kadrel_Main->session().Job().Source.FrameRate, Fraction(60000, 1001));
         EXPECT_EQ(MainForm().cFreq->currentText(), QStringLiteral("59.94"));
         EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:10"));
         EXPECT_EQ(Kadrel_Crop->windowTitle(), QStringLiteral(" frame: 1 | time: 0:00:00:000"));

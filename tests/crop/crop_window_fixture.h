@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "crop/crop_window.h"
+#include "source/input_kind.h"
 #include "test_video.h"
 #include "window_fixture.h"
 

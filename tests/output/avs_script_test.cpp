@@ -1,4 +1,5 @@
 #include "output/avs_script.h"
+#include "source/input_kind.h"
 
 #include "core/errors.h"
 #include "qt_printers.h"

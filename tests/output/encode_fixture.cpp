@@ -38,10 +38,10 @@ EncodeJob LetterboxedJob(const QString& File, const TTestVideoSpec& Spec, double
 
     const int Seconds = Spec.Frames / 25;
     BitrateInput In;
-    In.DurationDigits = DurationDigits(Seconds);
-    In.Audio = QStringLiteral("128");
-    In.Size = QString::number(TargetMB);
-    In.FrameRate = 25;
+    In.Seconds = Seconds;
+    In.Audio = 128;
+    In.SizeMB = TargetMB;
+    In.FrameRate = Fraction(25, 1);
     In.Overhead.Audio = AudioChunking::Mp3Vbr48;
     Job.Bitrate = {GetVideoBitrate(GetVideoSizeKB(In), Seconds), 128, TargetMB};
     return Job;

@@ -13,7 +13,7 @@
 
 namespace {
 
-class InputKind : public testing::Test {
+class InputKindTest : public testing::Test {
 protected:
     QString Put(const QString& Name, const QByteArray& Bytes) {
         const QString Path = Folder.filePath(Name);
@@ -37,7 +37,7 @@ QByteArray TransportPackets(int PacketSize, int Count) {
 
 // The content decides, never the name: every file below carries a name
 // that says something else.
-TEST_F(InputKind, TellsEachKindByItsFirstBytes) {
+TEST_F(InputKindTest, TellsEachKindByItsFirstBytes) {
     const QString Vob = Folder.filePath(QStringLiteral("a.txt"));
     WriteTestVideo(Vob, {.Width = 176, .Height = 144, .Frames = 3});
     const QString M2v = Folder.filePath(QStringLiteral("b.vob"));
@@ -77,7 +77,7 @@ TEST_F(InputKind, TellsEachKindByItsFirstBytes) {
         EXPECT_EQ(DetectSourceKind(C.Path), C.Kind) << C.Path.toStdString();
 }
 
-TEST_F(InputKind, TellsADvdFolderAndTheFolderAboveIt) {
+TEST_F(InputKindTest, TellsADvdFolderAndTheFolderAboveIt) {
     QDir(Folder.path()).mkpath(QStringLiteral("disc/VIDEO_TS"));
     EXPECT_EQ(DetectSourceKind(Folder.filePath(QStringLiteral("disc"))), SourceKind::DvdTitle);
     Put(QStringLiteral("disc/VIDEO_TS/VIDEO_TS.IFO"), "DVDVIDEO-VMG");
@@ -86,7 +86,7 @@ TEST_F(InputKind, TellsADvdFolderAndTheFolderAboveIt) {
 }
 
 // Each refusal names the file and says why; none of them blocks.
-TEST_F(InputKind, RefusesWhatItCannotReadWithTheReason) {
+TEST_F(InputKindTest, RefusesWhatItCannotReadWithTheReason) {
     const QString Fifo = Folder.filePath(QStringLiteral("pipe.vob"));
     ASSERT_EQ(mkfifo(Fifo.toLocal8Bit().constData(), 0600), 0);
     struct Case {
