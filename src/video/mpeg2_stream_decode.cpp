@@ -5,9 +5,16 @@
 #include "video/mpeg2_source.h"
 #include "video/mpeg2_stream.h"
 #include "video/mpeg2_stream_ffmpeg.h"
+#include "video/yuv_to_rgb.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -17,6 +24,34 @@ constexpr size_t MaxBatch = 600;
 bool StartsGop(const AVPacket* Packet) {
     PictureStart Start;
     return ParsePictureStart(Packet->data, Packet->size, Start) && Start.GopHeader;
+}
+
+// libswscale's accurate conversion of Frame to W x H blue-green-red with its bicubic filter,
+// the chroma sited as MPEG-2 sites it (on the left luma sample, between the lines), in the
+// matrix Space and the range; null when it refuses.
+SwsContext* OpenScaler(const AVFrame* Frame, int W, int H, int Space, bool FullRange) {
+    SwsContext* Scaler = sws_alloc_context();
+    if (!Scaler)
+        return nullptr;
+    const std::pair<const char*, int64_t> Options[] = {
+        {"srcw", Frame->width},
+        {"srch", Frame->height},
+        {"src_format", Frame->format},
+        {"dstw", W},
+        {"dsth", H},
+        {"dst_format", AV_PIX_FMT_BGR24},
+        {"sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_BITEXACT},
+        {"src_h_chr_pos", 0},
+        {"src_v_chr_pos", 128}};
+    for (const auto& [Name, Value] : Options)
+        av_opt_set_int(Scaler, Name, Value, 0);
+    if (sws_init_context(Scaler, nullptr, nullptr) < 0) {
+        sws_freeContext(Scaler);
+        return nullptr;
+    }
+    sws_setColorspaceDetails(Scaler, sws_getCoefficients(Space), FullRange,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    return Scaler;
 }
 
 } // namespace
@@ -163,20 +198,6 @@ void Mpeg2Stream::Convert() {
     const AVFrame* F = FF->Held;
     const int W = StreamInfo.Width, H = StreamInfo.Height;
     Picture.resize(static_cast<size_t>(W) * H * 3);
-    // Whatever size a frame has, it is delivered in the size reported at open.
-    // Each pixel takes the chroma sample it shares (nearest, no interpolation): an interpolating
-    // filter carries the chroma the encoder's blocks hold next to the picture several rows into
-    // a letterbox bar, whose rows then show a spread of colours where the stream has one, and
-    // Autocrop stops rows short of the bar's edge. Accurate rounding keeps every level within
-    // one of the exact conversion in the stream's matrix.
-    FF->Scaler = sws_getCachedContext(FF->Scaler, F->width, F->height,
-                                      static_cast<AVPixelFormat>(F->format), W, H, AV_PIX_FMT_BGR24,
-                                      SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
-                                      nullptr, nullptr);
-    if (!FF->Scaler) {
-        std::fill(Picture.begin(), Picture.end(), 0);
-        return;
-    }
     // The colour matrix and range the stream signals (its sequence display extension);
     // without one, BT.601 and the limited range, as for every DVD.
     // A damaged header can put any byte into these fields, beyond the values their enum
@@ -185,16 +206,36 @@ void Mpeg2Stream::Convert() {
     static_assert(sizeof Space == sizeof F->colorspace && sizeof Range == sizeof F->color_range);
     std::memcpy(&Space, &F->colorspace, sizeof Space);
     std::memcpy(&Range, &F->color_range, sizeof Range);
-    if (FF->ScalerSetUp != FF->Scaler || FF->Colorspace != Space || FF->Range != Range) {
-        sws_setColorspaceDetails(FF->Scaler, sws_getCoefficients(Space), Range == AVCOL_RANGE_JPEG,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        FF->ScalerSetUp = FF->Scaler;
-        FF->Colorspace = Space;
-        FF->Range = Range;
-    }
     // Bottom row first: write the rows upwards from the end of the buffer.
-    uint8_t* Rows[4] = {Picture.data() + static_cast<size_t>(H - 1) * W * 3, nullptr, nullptr,
-                        nullptr};
+    uint8_t* const Bottom = Picture.data() + static_cast<size_t>(H - 1) * W * 3;
+    if (F->format == AV_PIX_FMT_YUV420P && F->width == W && F->height == H) {
+        Yuv420Picture Frame;
+        for (int Plane = 0; Plane < 3; ++Plane) {
+            Frame.Planes[Plane] = F->data[Plane];
+            Frame.Strides[Plane] = F->linesize[Plane];
+        }
+        Frame.Width = W;
+        Frame.Height = H;
+        Frame.Interlaced = F->interlaced_frame;
+        Frame.Colorspace = Space;
+        Frame.FullRange = Range == AVCOL_RANGE_JPEG;
+        ConvertYuv420ToBgr(Frame, Bottom, -static_cast<ptrdiff_t>(W) * 3);
+        return;
+    }
+    // Any other picture (4:2:2, or a size unlike the one reported at open, which is the size
+    // every frame is delivered in) goes through libswscale with the same bicubic filter and
+    // chroma siting, the two fields of an interlaced picture taken together.
+    const std::array<int, 5> Setting = {F->format, F->width, F->height, Space, Range};
+    if (!FF->Scaler || FF->ScalerSetting != Setting) {
+        sws_freeContext(FF->Scaler);
+        FF->Scaler = OpenScaler(F, W, H, Space, Range == AVCOL_RANGE_JPEG);
+        FF->ScalerSetting = Setting;
+    }
+    if (!FF->Scaler) {
+        std::fill(Picture.begin(), Picture.end(), 0);
+        return;
+    }
+    uint8_t* Rows[4] = {Bottom, nullptr, nullptr, nullptr};
     const int Strides[4] = {-W * 3, 0, 0, 0};
     sws_scale(FF->Scaler, F->data, F->linesize, 0, F->height, Rows, Strides);
 }

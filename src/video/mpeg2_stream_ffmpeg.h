@@ -5,6 +5,7 @@
 
 #include "video/mpeg2_stream.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,9 +31,10 @@ inline int64_t FrameOfField(int64_t Field) {
 
 struct Mpeg2Stream::FFmpegContext {
     AVCodecContext* Codec = nullptr;
+    // The converter of pictures other than 4:2:0 at the size reported at open, made for the
+    // pixel format, width, height, colour matrix and range in ScalerSetting.
     SwsContext* Scaler = nullptr;
-    SwsContext* ScalerSetUp = nullptr; // the scaler whose colour matrix was set
-    int Colorspace = -1, Range = -1;   // the matrix and range it was set for
+    std::array<int, 5> ScalerSetting = {};
     AVPacket* Packet = av_packet_alloc();
     AVFrame* Frame = av_frame_alloc(); // the waiting picture
     AVFrame* Held = av_frame_alloc();  // the held picture

@@ -1,12 +1,17 @@
 // The one-frame Autocrop on what the decoder makes of real encodes: letterbox bars over a
-// grainy picture, MPEG-2 at a low and a high bitrate, found to the row in every frame of a GOP
-// (its I-, P- and B-pictures). Black bars sit on the encoder's 8-row block grid; dark grey ones,
-// whose chroma no clipping hides, on its 16-row macroblock grid (4:2:0 chroma blocks span 16
-// rows): a block that holds picture and bar carries picture into the bar in the stream itself.
+// grainy picture, MPEG-2 at a low and a high bitrate, found in every frame of a GOP (its I-, P-
+// and B-pictures) never inside the picture and at most MaxShort rows short of its edge. The
+// shown picture's chroma is interpolated as players do, so the rows of a bar next to the
+// picture take some of its colour: bicubic chroma reaches two chroma lines (four rows) into
+// the bar, the encoder's chroma blocks of the edge a few more. The whole-film Autocrop reads
+// the luma and finds such bars to the row. Black bars sit on the encoder's 8-row block grid; dark
+// grey ones, whose chroma no clipping hides, on its 16-row macroblock grid (4:2:0 chroma blocks
+// span 16 rows): a block that holds picture and bar carries picture into the bar in the stream
+// itself.
 #include "crop/autocrop.h"
+#include "test_video.h"
 #include "video/frame_image.h"
 #include "video/mpeg2_decoder.h"
-#include "test_video.h"
 
 #include <QTemporaryDir>
 
@@ -36,7 +41,9 @@ void PrintTo(const EncodeCase& C, std::ostream* Out) {
 
 class EncodedBars : public testing::TestWithParam<EncodeCase> {};
 
-TEST_P(EncodedBars, AreFoundToTheRowInEveryFrame) {
+constexpr int MaxShort = 8;
+
+TEST_P(EncodedBars, AreFoundAtMostAFewRowsShortInEveryFrame) {
     const EncodeCase& C = GetParam();
     QTemporaryDir Dir;
     TTestVideoSpec Spec;
@@ -56,8 +63,10 @@ TEST_P(EncodedBars, AreFoundToTheRowInEveryFrame) {
         const uint8_t* Picture = Decoder.GetFrame();
         ASSERT_NE(Picture, nullptr) << Frame;
         const AutoCropMargins Found = AutoCrop(DecodedFrameImage(Picture, C.Width, C.Height));
-        EXPECT_EQ(Found.Top, C.Top) << "frame " << Frame;
-        EXPECT_EQ(Found.Bottom, C.Bottom) << "frame " << Frame;
+        EXPECT_LE(Found.Top, C.Top) << "frame " << Frame;
+        EXPECT_GE(Found.Top, C.Top - MaxShort) << "frame " << Frame;
+        EXPECT_LE(Found.Bottom, C.Bottom) << "frame " << Frame;
+        EXPECT_GE(Found.Bottom, C.Bottom - MaxShort) << "frame " << Frame;
     }
 }
 

@@ -23,7 +23,7 @@ struct TMatrix {
 constexpr TMatrix Bt601{TTestMatrix::Unspecified, 0.299, 0.114};
 
 // Limited-range Y'CbCr to 8-bit R'G'B' with the matrix's weights.
-std::array<int, 3> ToRgb(int Y, int U, int V, const TMatrix& M) {
+std::array<int, 3> YuvToRgb(int Y, double U, double V, const TMatrix& M) {
     const double L = (Y - 16) / 219.0, Pb = (U - 128) / 224.0, Pr = (V - 128) / 224.0;
     const double R = L + 2 * (1 - M.Kr) * Pr, B = L + 2 * (1 - M.Kb) * Pb;
     const double G = (L - M.Kr * R - M.Kb * B) / (1 - M.Kr - M.Kb);
@@ -66,8 +66,8 @@ TEST(Mpeg2Matrix, PicturesAreConvertedWithTheMatrixTheStreamSignals) {
                     const int At = Y / 2 * (Reference.Width / 2) + X / 2;
                     const int U = static_cast<uint8_t>(Reference.U[At]);
                     const int V = static_cast<uint8_t>(Reference.V[At]);
-                    const std::array<int, 3> Want = ToRgb(Luma, U, V, Matrix);
-                    const std::array<int, 3> As601 = ToRgb(Luma, U, V, Bt601);
+                    const std::array<int, 3> Want = YuvToRgb(Luma, U, V, Matrix);
+                    const std::array<int, 3> As601 = YuvToRgb(Luma, U, V, Bt601);
                     const uint8_t* Pixel = Frame + ((Spec.Height - 1 - Y) * Spec.Width + X) * 3;
                     for (int C = 0; C < 3; ++C) {
                         EXPECT_NEAR(Pixel[2 - C], Want[C], 1)
@@ -86,40 +86,75 @@ TEST(Mpeg2Matrix, PicturesAreConvertedWithTheMatrixTheStreamSignals) {
         }
 }
 
-// Each pixel takes the chroma sample its 2 x 2 block shares, with no interpolation: the whole
-// picture, grain and bar edges included, matches that conversion within a level, so no chroma
-// of the picture runs into the rows of a bar (which Autocrop would then see as picture).
-TEST(Mpeg2Matrix, EachPixelTakesTheChromaSampleOfItsBlock) {
+namespace {
+
+// libswscale's bicubic kernel (B = 0, C = 0.6), the filter players and the ffmpeg tool use.
+double Bicubic(double D) {
+    D = std::abs(D);
+    if (D < 1)
+        return 1.4 * D * D * D - 2.4 * D * D + 1;
+    if (D < 2)
+        return -0.6 * D * D * D + 3 * D * D - 4.8 * D + 2.4;
+    return 0;
+}
+
+// The chroma of pixel (X, Y) interpolated from a 4:2:0 plane at MPEG-2's siting: sample K on
+// luma column 2K and halfway between luma rows 2K and 2K + 1, or, interlaced, each field's
+// own lines a quarter (top) or three quarters (bottom) of the way between its rows; the
+// picture's edges repeated.
+double Chroma(const QByteArray& Plane, int Width, int Height, bool Interlaced, int X, int Y) {
+    const int Field = Interlaced ? Y % 2 : 0, Row = Interlaced ? Y / 2 : Y;
+    const int Lines = Interlaced ? (Height / 2 + 1 - Field) / 2 : Height / 2;
+    const double Siting = Interlaced ? (Field ? 0.75 : 0.25) : 0.5;
+    const double Across = X / 2.0, Down = (Row - Siting) / 2;
+    double Sum = 0;
+    for (int Line = static_cast<int>(std::floor(Down)) - 1; Line <= std::floor(Down) + 2; ++Line)
+        for (int K = static_cast<int>(std::floor(Across)) - 1; K <= std::floor(Across) + 2; ++K) {
+            const int At = Field + (Interlaced ? 2 : 1) * std::clamp(Line, 0, Lines - 1);
+            Sum += Bicubic(Down - Line) * Bicubic(Across - K) *
+                   static_cast<uint8_t>(Plane[At * (Width / 2) + std::clamp(K, 0, Width / 2 - 1)]);
+        }
+    return Sum;
+}
+
+} // namespace
+
+// The chroma is interpolated at MPEG-2's siting, per field in an interlaced picture: the whole
+// picture, grain, letterbox edges and frame code included, matches that conversion within a
+// level in every frame of a GOP.
+TEST(Mpeg2Matrix, ChromaIsInterpolatedAtMpeg2Siting) {
     QTemporaryDir Dir;
-    TTestVideoSpec Spec;
-    Spec.Width = 176;
-    Spec.Height = 144;
-    Spec.Frames = 3;
-    Spec.BarTop = 24;
-    Spec.BarBottom = 40;
-    Spec.BarColor = QColor(24, 24, 24);
-    Spec.Noise = 16;
-    const QString Path = Dir.filePath("grain.vob");
-    WriteTestVideo(Path, Spec);
-    for (int Index = 0; Index < Spec.Frames; ++Index) {
-        const TTestYuvPicture Reference = DecodeReferencePicture(Path, Index);
+    for (const bool Interlaced : {false, true}) {
+        TTestVideoSpec Spec;
+        Spec.Width = 176;
+        Spec.Height = 144;
+        Spec.Frames = 3;
+        Spec.Interlaced = Interlaced;
+        Spec.BarTop = 24;
+        Spec.BarBottom = 40;
+        Spec.BarColor = QColor(200, 40, 60);
+        Spec.Noise = 16;
+        const QString Path = Dir.filePath("grain.vob");
+        WriteTestVideo(Path, Spec);
         TMPEG2Decoder Decoder;
         Decoder.Open(Path);
-        Decoder.Skip(Index);
-        const uint8_t* Frame = Decoder.GetFrame();
-        ASSERT_NE(Frame, nullptr);
-        int Farthest = 0;
-        for (int Y = 0; Y < Spec.Height; ++Y)
-            for (int X = 0; X < Spec.Width; ++X) {
-                const int At = Y / 2 * (Reference.Width / 2) + X / 2;
-                const std::array<int, 3> Want =
-                    ToRgb(static_cast<uint8_t>(Reference.Y[Y * Reference.Width + X]),
-                          static_cast<uint8_t>(Reference.U[At]),
-                          static_cast<uint8_t>(Reference.V[At]), Bt601);
-                const uint8_t* Pixel = Frame + ((Spec.Height - 1 - Y) * Spec.Width + X) * 3;
-                for (int C = 0; C < 3; ++C)
-                    Farthest = std::max(Farthest, std::abs(Pixel[2 - C] - Want[C]));
-            }
-        EXPECT_LE(Farthest, 1) << "frame " << Index + 1;
+        for (int Index = 0; Index < Spec.Frames; ++Index) {
+            const TTestYuvPicture Reference = DecodeReferencePicture(Path, Index);
+            const uint8_t* Frame = Decoder.GetFrame();
+            ASSERT_NE(Frame, nullptr);
+            int Farthest = 0;
+            for (int Y = 0; Y < Spec.Height; ++Y)
+                for (int X = 0; X < Spec.Width; ++X) {
+                    const std::array<int, 3> Want = YuvToRgb(
+                        static_cast<uint8_t>(Reference.Y[Y * Reference.Width + X]),
+                        Chroma(Reference.U, Spec.Width, Spec.Height, Interlaced, X, Y),
+                        Chroma(Reference.V, Spec.Width, Spec.Height, Interlaced, X, Y), Bt601);
+                    const uint8_t* Pixel = Frame + ((Spec.Height - 1 - Y) * Spec.Width + X) * 3;
+                    for (int C = 0; C < 3; ++C)
+                        Farthest = std::max(Farthest, std::abs(Pixel[2 - C] - Want[C]));
+                }
+            EXPECT_LE(Farthest, 1)
+                << (Interlaced ? "interlaced" : "progressive") << " frame " << Index + 1;
+        }
     }
 }
