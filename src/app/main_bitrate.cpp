@@ -156,6 +156,9 @@ bool ShowsRate(const QString& Text, const Fraction& Rate) {
 // source's own rate keeps that rate exact.
 void TKadrel_Main::cFreqSelect() {
     const int Item = Form->cFreq->currentIndex();
+    // No item chosen is no frame rate, which the computation refuses.
+    if (Item < 0)
+        Live.SetFrameRate(Fraction());
     if (Item < 0 || Item >= StandardRates)
         return;
     const QString Text = Form->cFreq->itemText(Item);
@@ -179,7 +182,7 @@ void TKadrel_Main::SelectFrameRate(const Fraction& Rate) {
         if (Item < 0) {
             // A rate the list does not hold is shown as it is, to three
             // decimals, while the session keeps it exact.
-            Box->addItem(FloatToText(RoundToDecimals(Rate.value(), 3), 3));
+            Box->addItem(QString::number(RoundToDecimals(Rate.value(), 3)));
             Item = Box->count() - 1;
         }
         Box->setCurrentIndex(Item);

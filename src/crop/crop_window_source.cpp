@@ -39,8 +39,11 @@ void TKadrel_Crop::bOpenClick() {
         OpenSelectedSource();
 }
 
+// "All files" opens by content, so a picture loads whatever its name.
 void TKadrel_Crop::OpenSelectedSource() {
-    OpenSource(OpenFileName, KindForFilter(OpenFilterIndex, OpenFileName));
+    OpenSource(OpenFileName, OpenFilterIndex == AllFilesFilter
+                                 ? SourceKind::None
+                                 : KindForFilter(OpenFilterIndex, OpenFileName));
 }
 
 // The source is read whole before anything in the window changes: a source
@@ -75,9 +78,10 @@ void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, int Ti
         QCoreApplication::processEvents();
         const BusyCursor Busy;
         ProbeHooks Hooks;
-        Hooks.Progress = ProgressFor(this, Kind == SourceKind::DvdTitle
-                                               ? QStringLiteral("Reading the DVD...")
-                                               : QStringLiteral("Scanning the video files..."));
+        if (Kind == SourceKind::Project)
+            Hooks.Progress = ProgressFor(this, QStringLiteral("Scanning the project's video files..."));
+        else if (Kind == SourceKind::DvdTitle)
+            Hooks.Progress = ProgressFor(this, QStringLiteral("Reading the DVD..."));
         Hooks.Warning = [](const QString& Text) { ShowMessage(MessageKind::Warning, Text); };
         Hooks.ScanVobDuration = Live.ScanVobDuration();
         OpenVideo(ProbeSource(FileName, Kind, Title, Hooks));

@@ -43,16 +43,16 @@ void Session::SetBitrate(const BitrateInput& In) {
         emit frameRateChanged(In.FrameRate);
 }
 
+// A running time or frame rate handed over is shown even where the session
+// already holds it: the field may show something typed since.
 void Session::SetDuration(int Seconds) {
-    BitrateInput In = Inputs;
-    In.Seconds = Seconds;
-    SetBitrate(In);
+    Inputs.Seconds = Seconds;
+    emit durationChanged(Seconds);
 }
 
 void Session::SetFrameRate(const Fraction& Rate) {
-    BitrateInput In = Inputs;
-    In.FrameRate = Rate;
-    SetBitrate(In);
+    Inputs.FrameRate = Rate;
+    emit frameRateChanged(Rate);
 }
 
 void Session::SetOverhead(const OverheadOptions& Options) {
