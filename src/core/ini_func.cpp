@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -125,11 +124,8 @@ void WriteKey(const QString& Section, const QString& Key, const QString& Value) 
         throw Refused;
     // The new content goes to a temporary file that replaces the old one only
     // once it is complete, so a failure never leaves a half-written or lost file.
-    QSaveFile Out(Path);
-    Out.setDirectWriteFallback(false);
-    if (!Out.open(QIODevice::WriteOnly))
-        throw Refused;
-    if (!WriteAndCommit(Out, New).isEmpty())
+    OutputFile Out(Path);
+    if (!Out.Open().isEmpty() || !Out.Write(New).isEmpty())
         throw Refused;
     const std::optional<Stamp> Now = StampOf(Path);
     Cache() = Now ? Cached{Path, *Now, New, true} : Cached{};
