@@ -23,22 +23,6 @@ QString SystemReason(const QString& Fallback) {
     return Code != 0 ? qt_error_string(Code) : Fallback;
 }
 
-// Removes the temporary copies of Name in Folder that a killed run left: only
-// Kadrel's own pattern, only regular files, only those not written lately.
-void RemoveStaleCopies(const QDir& Folder, const QString& Name) {
-    const QRegularExpression Own(QStringLiteral("^%1%2[A-Za-z0-9]{6}$")
-                                     .arg(QRegularExpression::escape(Name),
-                                          QRegularExpression::escape(CopyInfix)));
-    const QDateTime Before = QDateTime::currentDateTimeUtc().addSecs(-StaleCopySeconds);
-    const QStringList Pattern{Name + CopyInfix + QStringLiteral("*")};
-    for (const QFileInfo& Entry :
-         Folder.entryInfoList(Pattern, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (Own.match(Entry.fileName()).hasMatch() && !Entry.isSymLink() &&
-            Entry.lastModified().toUTC() < Before)
-            QFile::remove(Entry.absoluteFilePath());
-    }
-}
-
 // The mode a new file gets from the process's file-creation mask.
 QFileDevice::Permissions NewFileMode() {
     const mode_t Mask = umask(0);
@@ -62,6 +46,23 @@ QFileDevice::Permissions NewFileMode() {
 
 } // namespace
 
+// Only the exact pattern, only regular files, only those not written lately.
+void RemoveStaleCopies(const QString& Path, const QString& Separator) {
+    const QFileInfo Info(Path);
+    const QString Name = Info.fileName();
+    const QRegularExpression Own(QStringLiteral("^%1%2[A-Za-z0-9]{6}$")
+                                     .arg(QRegularExpression::escape(Name),
+                                          QRegularExpression::escape(Separator)));
+    const QDateTime Before = QDateTime::currentDateTimeUtc().addSecs(-StaleCopySeconds);
+    const QStringList Pattern{Name + Separator + QStringLiteral("*")};
+    for (const QFileInfo& Entry :
+         Info.absoluteDir().entryInfoList(Pattern, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (Own.match(Entry.fileName()).hasMatch() && !Entry.isSymLink() &&
+            Entry.lastModified().toUTC() < Before)
+            QFile::remove(Entry.absoluteFilePath());
+    }
+}
+
 OutputFile::OutputFile(const QString& Path) : Path(Path), Target(Path) {}
 
 OutputFile::~OutputFile() = default;
@@ -83,7 +84,7 @@ QString OutputFile::Open(QFileDevice::Permissions Mode) {
     if (Exists)
         Target = QFileInfo(Path).canonicalFilePath();
     const QFileInfo Info(Target);
-    RemoveStaleCopies(Info.absoluteDir(), Info.fileName());
+    RemoveStaleCopies(Target, CopyInfix);
     Copy = std::make_unique<QTemporaryFile>(Info.absoluteFilePath() + CopyInfix +
                                             QStringLiteral("XXXXXX"));
     errno = 0;

@@ -45,6 +45,11 @@ private:
     std::unique_ptr<QTemporaryFile> Copy;
 };
 
+// Removes the copies of Path's file named by its name, Separator and six
+// letters or digits that a killed run left beside it, once they are older
+// than StaleCopySeconds. OutputFile calls it with ".kadrel-".
+void RemoveStaleCopies(const QString& Path, const QString& Separator);
+
 // How old a temporary copy must be before it counts as left by a killed
 // run rather than being written by another Kadrel at the same moment.
 constexpr int StaleCopySeconds = 60;
