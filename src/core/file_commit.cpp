@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -47,6 +48,8 @@ QFileDevice::Permissions NewFileMode() {
 } // namespace
 
 // Only the exact pattern, only regular files, only those not written lately.
+// A suffix of small letters only is taken for a word and kept: one random
+// suffix in two hundred is, and that copy merely stays.
 void RemoveStaleCopies(const QString& Path, const QString& Separator) {
     const QFileInfo Info(Path);
     const QString Name = Info.fileName();
@@ -57,7 +60,12 @@ void RemoveStaleCopies(const QString& Path, const QString& Separator) {
     const QStringList Pattern{Name + Separator + QStringLiteral("*")};
     for (const QFileInfo& Entry :
          Info.absoluteDir().entryInfoList(Pattern, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (Own.match(Entry.fileName()).hasMatch() && !Entry.isSymLink() &&
+        // Six small letters make a word ("backup"), which is a user's name.
+        const QString Suffix = Entry.fileName().right(6);
+        const bool Word = std::all_of(Suffix.begin(), Suffix.end(),
+                                      [](QChar C) { return C.isLower(); });
+        if (Own.match(Entry.fileName()).hasMatch() && !Word &&
+            !Entry.isSymLink() &&
             Entry.lastModified().toUTC() < Before)
             QFile::remove(Entry.absoluteFilePath());
     }

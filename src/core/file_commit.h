@@ -46,7 +46,7 @@ private:
 };
 
 // Removes the copies of Path's file named by its name, Separator and six
-// letters or digits that a killed run left beside it, once they are older
+// letters or digits (not all small letters: "backup" is a word) that a killed run left beside it, once they are older
 // than StaleCopySeconds. OutputFile calls it with ".kadrel-".
 void RemoveStaleCopies(const QString& Path, const QString& Separator);
 

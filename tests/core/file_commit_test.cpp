@@ -206,6 +206,7 @@ TEST(FileCommit, StaleCopiesOfTheSameFileGoAtTheNextSave) {
     } Files[] = {
         {"film.avs.kadrel-a1B2c3", true, false}, {"film.avs.kadrel-Zz9Zz9", false, true},
         {"film.avs.backup", true, true},         {"film.avs.kadrel-a1B2c3d", true, true},
+        {"film.avs.kadrel-backup", true, true},
         {"other.avs.kadrel-a1B2c3", true, true},
     };
     for (const auto& F : Files) {

@@ -370,7 +370,7 @@ TEST_F(IniFunc, ABatchWritesAllItsKeysAtOnce) {
 // earlier versions gave their copies, goes at the next save once it is old.
 TEST_F(IniFunc, AStaleCopyOfTheSettingsGoesAtTheNextSave) {
     const QString Stale = Path() + ".Ab3dE9";
-    const QString Kept = Path() + ".bak";
+    const QString Kept = Path() + ".backup";
     for (const QString& Name : {Stale, Kept}) {
         QFile File(Name);
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
