@@ -175,7 +175,7 @@ void WriteKey(const QString& Section, const QString& Key, const QString& Value) 
 } // namespace
 
 IniBatch::IniBatch() {
-    Batch() = Staged{true};
+    Batch() = Staged{.Open = true};
 }
 
 IniBatch::~IniBatch() {
@@ -184,7 +184,7 @@ IniBatch::~IniBatch() {
 
 void IniBatch::Commit() {
     const Staged B = Batch();
-    Batch() = Staged{true};
+    Batch() = Staged{.Open = true};
     if (B.Writes.empty())
         return;
     // The gathered writes go onto the file as it is now, so a change someone
