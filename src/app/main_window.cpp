@@ -181,10 +181,9 @@ void TKadrel_Main::FormClose() {
     if (Unsaved.isEmpty())
         return;
     Beep();
-    ShowMessage(MessageKind::Warning,
-                QStringLiteral("Some settings could not be saved in %1:\r%2")
-                    .arg(QDir::toNativeSeparators(SettingsFilePath()),
-                         Unsaved.join(QLatin1Char('\r'))));
+    ShowMessage(MessageKind::Warning, QStringLiteral("Some settings could not be saved in %1:\r%2")
+                                          .arg(QDir::toNativeSeparators(SettingsFilePath()),
+                                               Unsaved.join(QLatin1Char('\r'))));
 }
 
 void TKadrel_Main::SaveSettings() {

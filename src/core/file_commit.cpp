@@ -53,19 +53,18 @@ QFileDevice::Permissions NewFileMode() {
 void RemoveStaleCopies(const QString& Path, const QString& Separator) {
     const QFileInfo Info(Path);
     const QString Name = Info.fileName();
-    const QRegularExpression Own(QStringLiteral("^%1%2[A-Za-z0-9]{6}$")
-                                     .arg(QRegularExpression::escape(Name),
-                                          QRegularExpression::escape(Separator)));
+    const QRegularExpression Own(
+        QStringLiteral("^%1%2[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(Name), QRegularExpression::escape(Separator)));
     const QDateTime Before = QDateTime::currentDateTimeUtc().addSecs(-StaleCopySeconds);
     const QStringList Pattern{Name + Separator + QStringLiteral("*")};
     for (const QFileInfo& Entry :
          Info.absoluteDir().entryInfoList(Pattern, QDir::Files | QDir::Hidden | QDir::System)) {
         // Six small letters make a word ("backup"), which is a user's name.
         const QString Suffix = Entry.fileName().right(6);
-        const bool Word = std::all_of(Suffix.begin(), Suffix.end(),
-                                      [](QChar C) { return C.isLower(); });
-        if (Own.match(Entry.fileName()).hasMatch() && !Word &&
-            !Entry.isSymLink() &&
+        const bool Word =
+            std::all_of(Suffix.begin(), Suffix.end(), [](QChar C) { return C.isLower(); });
+        if (Own.match(Entry.fileName()).hasMatch() && !Word && !Entry.isSymLink() &&
             Entry.lastModified().toUTC() < Before)
             QFile::remove(Entry.absoluteFilePath());
     }
@@ -98,8 +97,9 @@ QString OutputFile::Open(QFileDevice::Permissions Mode) {
     errno = 0;
     if (!Copy->open())
         return SystemReason(Copy->errorString());
-    const QFileDevice::Permissions Wanted =
-        Mode ? Mode : Exists ? QFile::permissions(Target) : NewFileMode();
+    const QFileDevice::Permissions Wanted = Mode     ? Mode
+                                            : Exists ? QFile::permissions(Target)
+                                                     : NewFileMode();
     if (!Copy->setPermissions(Wanted))
         return Copy->errorString();
     return {};

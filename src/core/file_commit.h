@@ -46,8 +46,8 @@ private:
 };
 
 // Removes the copies of Path's file named by its name, Separator and six
-// letters or digits (not all small letters: "backup" is a word) that a killed run left beside it, once they are older
-// than StaleCopySeconds. OutputFile calls it with ".kadrel-".
+// letters or digits (not all small letters: "backup" is a word) that a killed run left beside it,
+// once they are older than StaleCopySeconds. OutputFile calls it with ".kadrel-".
 void RemoveStaleCopies(const QString& Path, const QString& Separator);
 
 // How old a temporary copy must be before it counts as left by a killed

@@ -175,7 +175,8 @@ void WriteKey(const QString& Section, const QString& Key, const QString& Value) 
 } // namespace
 
 IniBatch::IniBatch() {
-    Batch() = Staged{.Open = true};
+    Batch() = {};
+    Batch().Open = true;
 }
 
 IniBatch::~IniBatch() {
@@ -184,7 +185,8 @@ IniBatch::~IniBatch() {
 
 void IniBatch::Commit() {
     const Staged B = Batch();
-    Batch() = Staged{.Open = true};
+    Batch() = {};
+    Batch().Open = true;
     if (B.Writes.empty())
         return;
     // The gathered writes go onto the file as it is now, so a change someone

@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "core/std_func.h"
-#include "video/dvd_guard.h"
 #include "source/input_kind.h"
+#include "video/dvd_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +53,8 @@ QString VideoTsFolder(const QString& Folder) {
 // block the reader, a folder or device would be read as garbage or taken for a cut file.
 void RequireRegularDiscFiles(const QString& VideoTs) {
     const QDir Dir(VideoTs);
-    for (const QString& Entry : Dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                              QDir::NoDotAndDotDot)) {
+    for (const QString& Entry :
+         Dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString Ext = Entry.right(4).toUpper();
         if (Ext != QLatin1String(".IFO") && Ext != QLatin1String(".BUP") &&
             Ext != QLatin1String(".VOB"))
@@ -274,13 +274,13 @@ void DvdDisc::ReadTitleSet(int TitleSet, const std::vector<SetTitle>& Titles) {
         for (const DvdCell& Cell : Title.Cells)
             TitleSectors += int64_t(Cell.Last) - Cell.First + 1;
         if (Title.Info.Seconds > double(TitleSectors)) {
-            Title.Problem = QStringLiteral("Title %1 cannot be played: %2 gives it a playing time "
-                                           "of %3, which its %4 sectors of video cannot hold; "
-                                           "the IFO file is wrong")
-                                .arg(Entry.Number)
-                                .arg(TitleSetFile(TitleSet, 0, "IFO"),
-                                     PlayingTimeText(Title.Info.Seconds))
-                                .arg(TitleSectors);
+            Title.Problem =
+                QStringLiteral("Title %1 cannot be played: %2 gives it a playing time "
+                               "of %3, which its %4 sectors of video cannot hold; "
+                               "the IFO file is wrong")
+                    .arg(Entry.Number)
+                    .arg(TitleSetFile(TitleSet, 0, "IFO"), PlayingTimeText(Title.Info.Seconds))
+                    .arg(TitleSectors);
             continue;
         }
         for (const DvdCell& Cell : Title.Cells)

@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-DurationScan ScanVideoDuration(const QString& FileName, int Program,
-                               const ProgressHook& Progress) {
+DurationScan ScanVideoDuration(const QString& FileName, int Program, const ProgressHook& Progress) {
     TMPEG2Decoder Decoder;
     Decoder.Open(FileName, Program);
     return ScanVideoDuration(Decoder, Progress);

@@ -127,10 +127,9 @@ TEST_F(SettingsTest, AKeyThatCannotBeSavedIsNamedAndTheRestAreSaved) {
     EXPECT_FALSE(Kadrel_Main->isVisible());
     EXPECT_EQ(Scripted.Beeps, 1);
     const QByteArray Saved = Content();
-    for (const char* Written :
-         {"[Filters]", "aspect ratio=1.78", "width multiplier id=4", "duration=13000",
-          "audio bitrate=128", "external audio=0", "fps=0", "show video size=0", "audio type=2",
-          "calculate overhead=1"})
+    for (const char* Written : {"[Filters]", "aspect ratio=1.78", "width multiplier id=4",
+                                "duration=13000", "audio bitrate=128", "external audio=0", "fps=0",
+                                "show video size=0", "audio type=2", "calculate overhead=1"})
         EXPECT_TRUE(Saved.contains(Written)) << Written;
     EXPECT_TRUE(Saved.contains("size=1400")) << "the key left out keeps its old value";
     EXPECT_FALSE(Saved.contains("audio interleave"));
@@ -156,8 +155,8 @@ TEST_F(SettingsTest, AnUnwritableFolderLosesNothingAndDoesNotKeepTheWindowOpen) 
     EXPECT_FALSE(Kadrel_Main->isVisible());
     EXPECT_EQ(Scripted.Beeps, 1);
     ASSERT_EQ(Scripted.Messages.size(), 1u);
-    EXPECT_TRUE(Scripted.Messages[0].Text.contains(
-        QStringLiteral("Unable to write to ") + Dir.filePath(QStringLiteral("kadrel2.ini"))))
+    EXPECT_TRUE(Scripted.Messages[0].Text.contains(QStringLiteral("Unable to write to ") +
+                                                   Dir.filePath(QStringLiteral("kadrel2.ini"))))
         << Scripted.Messages[0].Text.toStdString();
     EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("kadrel2.ini/inside"))).isDir());
     ASSERT_TRUE(Neighbour.open(QIODevice::ReadOnly));

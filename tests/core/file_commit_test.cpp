@@ -5,11 +5,11 @@
 #include "crop/screenshot.h"
 #include "output/avs_script.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@
 #include <csignal>
 #include <thread>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // Every writer that replaces a file keeps the old one byte for byte when the
@@ -156,9 +156,10 @@ TEST(FileCommit, APipeIsWrittenThroughAndKept) {
         Reader.join();
         EXPECT_GT(Received.size(), 1000);
         EXPECT_EQ(NodeType(Fifo), mode_t(S_IFIFO));
-        EXPECT_EQ(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                                QDir::NoDotAndDotDot),
-                  QStringList{QLatin1String(W.File)});
+        EXPECT_EQ(
+            QDir(Folder.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QLatin1String(W.File)});
         QFile::remove(Fifo);
     }
 }
@@ -188,8 +189,8 @@ TEST(FileCommit, DevicesAreWrittenThroughOrRefusedNeverReplaced) {
         }
         EXPECT_EQ(NodeType(Block), mode_t(S_IFBLK));
     }
-    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                            QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(Folder.path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("disk.png"), QStringLiteral("null.png")}));
 }
 
@@ -206,15 +207,16 @@ TEST(FileCommit, StaleCopiesOfTheSameFileGoAtTheNextSave) {
     } Files[] = {
         {"film.avs.kadrel-a1B2c3", true, false}, {"film.avs.kadrel-Zz9Zz9", false, true},
         {"film.avs.backup", true, true},         {"film.avs.kadrel-a1B2c3d", true, true},
-        {"film.avs.kadrel-backup", true, true},
-        {"other.avs.kadrel-a1B2c3", true, true},
+        {"film.avs.kadrel-backup", true, true},  {"other.avs.kadrel-a1B2c3", true, true},
     };
     for (const auto& F : Files) {
         QFile File(Dir.filePath(QLatin1String(F.Name)));
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
         File.write("copy");
-        if (F.Old)
+        File.flush();
+        if (F.Old) {
             ASSERT_TRUE(File.setFileTime(Old, QFileDevice::FileModificationTime));
+        }
     }
     WriteScript(Dir.filePath(QStringLiteral("film.avs")), QStringLiteral("new"));
     for (const auto& F : Files)

@@ -375,6 +375,7 @@ TEST_F(IniFunc, AStaleCopyOfTheSettingsGoesAtTheNextSave) {
         QFile File(Name);
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
         File.write("[Bitrate]\nsize=1\n");
+        File.flush();
         ASSERT_TRUE(File.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
                                      QFileDevice::FileModificationTime));
     }

@@ -163,7 +163,9 @@ TEST_F(DvdDamage, NodesThatAreNoFilesAreRefusedByName) {
         bool (*Make)(const QString& Path);
     } Cases[] = {
         {"a FIFO",
-         [](const QString& Path) { return mkfifo(QFile::encodeName(Path).constData(), 0600) == 0; }},
+         [](const QString& Path) {
+             return mkfifo(QFile::encodeName(Path).constData(), 0600) == 0;
+         }},
         {"a folder", [](const QString& Path) { return QDir().mkdir(Path); }},
     };
     for (const auto& Case : Cases) {
@@ -218,8 +220,8 @@ TEST_F(DvdDamage, AnIfoPlayingTimeTheSectorsCannotHoldIsCalledWrong) {
         ASSERT_EQ(Ifo.write(Bytes), Bytes.size());
     }
     const QString Problem = ErrorOf(3);
-    EXPECT_TRUE(Problem.startsWith(QLatin1String(
-        "Title 3 cannot be played: VTS_02_0.IFO gives it a playing time of 99:0")))
+    EXPECT_TRUE(Problem.startsWith(
+        QLatin1String("Title 3 cannot be played: VTS_02_0.IFO gives it a playing time of 99:0")))
         << Problem.toStdString();
     EXPECT_TRUE(Problem.endsWith(QLatin1String("sectors of video cannot hold; the IFO file is "
                                                "wrong")))

@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "qt_printers.h"
-#include "video/mpeg2_decoder.h"
 #include "test_video.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -120,11 +120,12 @@ TEST_F(DurationScanTest, ALongTailCanBeCancelledAndIsGivenUpOn) {
     };
     EXPECT_THROW(ScanVideoDuration(Tail, 0, StopAtThird), ECancelled);
     EXPECT_EQ(Heard, (std::vector<long long>{100000, 300000, 500000}));
-    const DurationScan Found = ScanVideoDuration(Tail, 0, [](long long, long long) { return true; });
+    const DurationScan Found =
+        ScanVideoDuration(Tail, 0, [](long long, long long) { return true; });
     EXPECT_EQ(WholeSeconds(Found.Seconds), 10) << "a tail within the stretch is passed";
 
-    const QString Long = WithTail(Path("ten.vob"), Path("long.vob"),
-                                  LongestStretchWithoutPictures + 1024 * 1024);
+    const QString Long =
+        WithTail(Path("ten.vob"), Path("long.vob"), LongestStretchWithoutPictures + 1024 * 1024);
     try {
         ScanVideoDuration(Long);
         ADD_FAILURE() << "a tail without pictures was scanned to its end";
