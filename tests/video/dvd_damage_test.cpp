@@ -229,34 +229,42 @@ TEST_F(DvdDamage, AnIfoPlayingTimeTheSectorsCannotHoldIsCalledWrong) {
     EXPECT_TRUE(ErrorOf(1).isEmpty());
 }
 
-// The guard's child blocks on a FIFO in place of the table of titles; when its parent is
-// killed, it ends too (this test adopts it to see how it ended).
+// The guard's child blocks opening a FIFO in place of the table of titles. When its parent is
+// killed it ends too: killed with it, or leaving at once when it started after the parent's
+// death. This test adopts it to see how it ended.
 TEST(DvdGuard, TheChildEndsWithAKilledParent) {
     QTemporaryDir Dir;
-    const QString Fifo = Dir.filePath(QStringLiteral("VIDEO_TS.IFO"));
-    ASSERT_EQ(mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    const QByteArray Fifo = QFile::encodeName(Dir.filePath(QStringLiteral("VIDEO_TS.IFO")));
+    ASSERT_EQ(mkfifo(Fifo.constData(), 0600), 0);
+    int Forked[2];
+    ASSERT_EQ(pipe(Forked), 0);
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const pid_t Parent = fork();
     ASSERT_GE(Parent, 0);
     if (Parent == 0) {
+        // The guard asks its hook only once its child is forked.
+        const auto Told = [&Forked](long long, long long) { return write(Forked[1], "f", 1) == 1; };
         try {
-            ProveDvdReadable(Dir.path(), QFile::encodeName(Dir.path()), false, {});
+            ProveDvdReadable(Dir.path(), QFile::encodeName(Dir.path()), false, Told);
         } catch (...) {
         }
         _exit(0);
     }
-    // Returns once the child has the FIFO open: it then waits for bytes that never come.
-    const int Writer = open(QFile::encodeName(Fifo).constData(), O_WRONLY);
-    ASSERT_GE(Writer, 0);
+    char Byte = 0;
+    ASSERT_EQ(read(Forked[0], &Byte, 1), 1);
     kill(Parent, SIGKILL);
     ASSERT_EQ(waitpid(Parent, nullptr, 0), Parent);
-    // A child still alive would now read the end of the file and leave on its own.
-    close(Writer);
+    // A child still alive now gets past its open, finds no table and leaves on its own.
+    const int Unblock = open(Fifo.constData(), O_RDWR);
     int Status = 0;
     const pid_t Child = waitpid(-1, &Status, 0);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+    close(Unblock);
+    close(Forked[0]);
+    close(Forked[1]);
     ASSERT_GT(Child, 0);
-    EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL)
+    EXPECT_TRUE((WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) ||
+                (WIFEXITED(Status) && WEXITSTATUS(Status) == 1))
         << "the child outlived its parent";
 }
 
