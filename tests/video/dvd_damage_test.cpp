@@ -289,9 +289,16 @@ TEST_F(DvdDamage, ACommandTableReachingPastItsFileIsRefusedNotACrash) {
         ASSERT_TRUE(Ifo.seek(0));
         ASSERT_EQ(Ifo.write(Bytes), Bytes.size());
     }
-    EXPECT_EQ(ErrorOf(), QStringLiteral("The DVD \"%1\" cannot be read: its IFO files are "
-                                        "damaged")
-                             .arg(Dir.path()));
+    // The C library's abort message is the child's last word: it goes into the message, not
+    // onto standard error.
+    testing::internal::CaptureStderr();
+    const QString Message = ErrorOf();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(Message.startsWith(
+        QStringLiteral("The DVD \"%1\" cannot be read: its IFO files are damaged (the reader "
+                       "stopped with \"")
+            .arg(Dir.path())))
+        << Message.toStdString();
 }
 
 // Random damage to the IFO files and their backups: whatever libdvdread makes of them, the
