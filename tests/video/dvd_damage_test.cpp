@@ -185,7 +185,8 @@ TEST(DvdImage, AnImageCutShortSaysWhichTitlesAreIncomplete) {
     QTemporaryDir Dir;
     const QString Cut = Dir.filePath(QStringLiteral("cut.iso"));
     ASSERT_TRUE(QFile::copy(TestDisc::Standard().Image, Cut));
-    for (const DvdTitle& Title : DvdDisc(Cut).Titles())
+    const DvdDisc Whole(Cut);
+    for (const DvdTitle& Title : Whole.Titles())
         EXPECT_TRUE(Title.Problem.isEmpty()) << Title.Problem.toStdString();
     TruncateFile(Cut, QFileInfo(Cut).size() / 2);
     const DvdDisc Disc(Cut);
