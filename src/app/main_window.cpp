@@ -3,6 +3,9 @@
 #include "ui_main_window.h"
 
 #include "bitrate/options_window.h"
+#include "core/app_paths.h"
+#include "core/errors.h"
+#include "core/ini_func.h"
 #include "core/std_func.h"
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
@@ -12,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QMenu>
 #include <QScreen>
 
@@ -166,15 +170,30 @@ void TKadrel_Main::LoadSettings() {
 }
 
 // The filters are kept on every exit, everything else only when asked to.
-// The first failure ends the saving with a beep; the window closes anyway.
+// Every key that can be saved is, all in one write of the file; what could
+// not be saved is named with the file, and the window closes anyway.
 void TKadrel_Main::FormClose() {
-    try {
-        SaveFilterSettings(Kadrel_Resolution->Filters());
-        if (Form->kSaveConfig->isChecked())
-            SaveSettings();
-    } catch (...) {
-        Beep();
+    QStringList Unsaved;
+    const auto Save = [&Unsaved](const auto& Step) {
+        try {
+            Step();
+        } catch (const KadrelError& Error) {
+            Unsaved << Error.message();
+        }
+    };
+    IniBatch Batch;
+    Save([] { SaveFilterSettings(Kadrel_Resolution->Filters()); });
+    if (Form->kSaveConfig->isChecked()) {
+        Save([this] { SaveSettings(); });
+        Save([] { Kadrel_Opt->SaveOptions(); });
     }
+    Save([&Batch] { Batch.Commit(); });
+    if (Unsaved.isEmpty())
+        return;
+    Beep();
+    ShowMessage(MessageKind::Warning, QStringLiteral("Some settings could not be saved in %1:\r%2")
+                                          .arg(QDir::toNativeSeparators(SettingsFilePath()),
+                                               Unsaved.join(QLatin1Char('\r'))));
 }
 
 void TKadrel_Main::SaveSettings() {
@@ -182,7 +201,6 @@ void TKadrel_Main::SaveSettings() {
                       Form->eDuration->digits(), Form->eAudio->text(),
                       MenuItem(MenuAudio, "iAuExtAudio")->isChecked(), Form->eSize->text(),
                       SavedFrameRateItem(), MenuItem(MenuVideo, "iVideoSize")->isChecked()});
-    Kadrel_Opt->SaveOptions();
 }
 
 void TKadrel_Main::closeEvent(QCloseEvent* Event) {

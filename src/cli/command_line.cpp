@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/usage.h"
+#include "core/app_paths.h"
 #include "core/errors.h"
 
 #include <QCommandLineParser>
@@ -119,7 +120,17 @@ int RunCommandLine(int argc, char* argv[]) {
     // Nothing here draws: the core application needs no display, and QImage
     // reads and writes pictures without one.
     QCoreApplication Application(argc, argv);
-    return RunArguments(QCoreApplication::arguments().mid(1));
+    // Taken from the bytes: Qt's own list puts a stand-in for bytes that are
+    // not UTF-8, which would name another file.
+    QStringList Arguments;
+    try {
+        for (int I = 1; I < argc; ++I)
+            Arguments << FileNameText(argv[I]);
+    } catch (const KadrelError& Error) {
+        PrintError(Error.message());
+        return 1;
+    }
+    return RunArguments(Arguments);
 }
 
 WindowStart ParseWindowArguments(const QStringList& Arguments) {

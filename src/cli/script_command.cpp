@@ -111,7 +111,10 @@ void RunScript(const CommandArguments& Args) {
     if (Args.isSet(QStringLiteral("size")))
         Job.Bitrate.TargetMB =
             ParsePositiveNumber(Args.value(QStringLiteral("size")), QStringLiteral("--size"));
-    const QString Output = Args.value(QStringLiteral("output"));
+    // "-o -" is standard output, as for other tools.
+    QString Output = Args.value(QStringLiteral("output"));
+    if (Output == QLatin1String("-"))
+        Output.clear();
 
     Job.Source = OpenSourceArgument(Args);
     Job.FrameRate = Job.Source.FrameRate;

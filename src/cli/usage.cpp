@@ -167,7 +167,7 @@ QList<CommandUsage> BuildCommands() {
            QStringLiteral("A WAV track to use in place of the source's sound.")},
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("OUTPUT"),
-           QStringLiteral("The file to write; standard output without it.")}}});
+           QStringLiteral("The file to write; standard output without it or for \"-\".")}}});
     return List;
 }
 

@@ -1,7 +1,10 @@
 #include "core/app_paths.h"
 
+#include "core/errors.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -76,4 +79,13 @@ QString VideoModulePath() {
 QString StartPicturePath() {
     const QString Name = QStringLiteral("preview.bmp");
     return FirstExisting(GetAppDir() + Name, SettingsDir() + Name);
+}
+
+QString FileNameText(const QByteArray& Native) {
+    const QString Text = QFile::decodeName(Native);
+    if (QFile::encodeName(Text) != Native)
+        throw KadrelError(QStringLiteral("The file name \"%1\" is not UTF-8 text, so Kadrel "
+                                         "cannot name that file: rename it")
+                              .arg(Text));
+    return Text;
 }

@@ -38,3 +38,9 @@ QString VideoModulePath();
 // The crop window's optional start picture preview.bmp: beside the
 // executable when it is there, else in the settings folder.
 QString StartPicturePath();
+
+// A file name as the system gives it (command line, project file), as text.
+// Raises KadrelError when the bytes are not text in the system's encoding
+// (UTF-8): their text would stand for other bytes, and so for another file,
+// possibly one with a similar name beside it.
+QString FileNameText(const QByteArray& Native);

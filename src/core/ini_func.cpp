@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -93,49 +93,112 @@ std::optional<QByteArray> Load(const QString& Path) {
     return Content;
 }
 
+// The writes gathered by the open batch, if any: the file's content with
+// them applied, put in the file once when the batch commits.
+struct Staged {
+    struct Write {
+        QString Section, Key, Value;
+    };
+    bool Open = false;
+    std::vector<Write> Writes;
+    QByteArray New; // the content as read at the first write, the writes applied
+};
+
+Staged& Batch() {
+    static Staged S;
+    return S;
+}
+
 std::optional<QString> ReadKey(const QString& Section, const QString& Key) {
+    const Staged& B = Batch();
+    if (!B.Writes.empty())
+        return IniTextRead(B.New, Section, Key);
     const std::optional<QByteArray> Content = Load(IniPath());
     return Content ? IniTextRead(*Content, Section, Key) : std::nullopt;
 }
 
-void WriteKey(const QString& Section, const QString& Key, const QString& Value) {
-    const QString Path = IniPath();
-    const EInOutError Refused(QStringLiteral("Unable to write to %1").arg(Path));
-    QByteArray Old;
-    const bool Exists = QFileInfo::exists(Path);
-    if (Exists) {
-        // Opening for writing asks the system whether the file itself takes writes.
-        QFile Existing(Path);
-        if (!Existing.open(QIODevice::ReadWrite))
-            throw Refused;
-        Existing.close();
-        const std::optional<QByteArray> Content = Load(Path);
-        if (!Content)
-            throw Refused;
-        Old = *Content;
-    }
-    const QByteArray New = IniTextWrite(Old, Section, Key, Value);
-    // A key that already holds the value leaves the file as it is, provided
-    // the folder would take the new file.
+EInOutError Refused(const QString& Path) {
+    return EInOutError(QStringLiteral("Unable to write to %1").arg(Path));
+}
+
+// The file's content as it stands, for a write: raises when the file exists
+// but does not take writes or cannot be read.
+QByteArray ContentToChange(const QString& Path, bool Exists) {
+    if (!Exists)
+        return {};
+    // Opening for writing asks the system whether the file itself takes writes.
+    QFile Existing(Path);
+    if (!Existing.open(QIODevice::ReadWrite))
+        throw Refused(Path);
+    Existing.close();
+    const std::optional<QByteArray> Content = Load(Path);
+    if (!Content)
+        throw Refused(Path);
+    return *Content;
+}
+
+// Puts New in place of Old. Content that is already there leaves the file as
+// it is, provided the folder would take the new file.
+void Store(const QString& Path, bool Exists, const QByteArray& Old, const QByteArray& New) {
     const QString Folder = QFileInfo(Path).absolutePath();
     if (Exists && New == Old && QFileInfo(Folder).isWritable())
         return;
     // The settings folder of an installed copy is made by the first save.
     if (!QDir().mkpath(Folder))
-        throw Refused;
+        throw Refused(Path);
+    // Earlier versions named their temporary copies "kadrel2.ini.XXXXXX".
+    RemoveStaleCopies(Path, QStringLiteral("."));
     // The new content goes to a temporary file that replaces the old one only
     // once it is complete, so a failure never leaves a half-written or lost file.
-    QSaveFile Out(Path);
-    Out.setDirectWriteFallback(false);
-    if (!Out.open(QIODevice::WriteOnly))
-        throw Refused;
-    if (!WriteAndCommit(Out, New).isEmpty())
-        throw Refused;
+    OutputFile Out(Path);
+    if (!Out.Open().isEmpty() || !Out.Write(New).isEmpty())
+        throw Refused(Path);
     const std::optional<Stamp> Now = StampOf(Path);
     Cache() = Now ? Cached{Path, *Now, New, true} : Cached{};
 }
 
+void WriteKey(const QString& Section, const QString& Key, const QString& Value) {
+    const QString Path = IniPath();
+    Staged& B = Batch();
+    if (B.Open) {
+        if (B.Writes.empty())
+            B.New = Load(Path).value_or(QByteArray());
+        B.Writes.push_back({Section, Key, Value});
+        B.New = IniTextWrite(B.New, Section, Key, Value);
+        return;
+    }
+    const bool Exists = QFileInfo::exists(Path);
+    const QByteArray Old = ContentToChange(Path, Exists);
+    Store(Path, Exists, Old, IniTextWrite(Old, Section, Key, Value));
+}
+
 } // namespace
+
+IniBatch::IniBatch() {
+    Batch() = {};
+    Batch().Open = true;
+}
+
+IniBatch::~IniBatch() {
+    Batch() = {};
+}
+
+void IniBatch::Commit() {
+    const Staged B = Batch();
+    Batch() = {};
+    Batch().Open = true;
+    if (B.Writes.empty())
+        return;
+    // The gathered writes go onto the file as it is now, so a change someone
+    // else made since the first of them is kept.
+    const QString Path = IniPath();
+    const bool Exists = QFileInfo::exists(Path);
+    const QByteArray Current = ContentToChange(Path, Exists);
+    QByteArray New = Current;
+    for (const Staged::Write& W : B.Writes)
+        New = IniTextWrite(New, W.Section, W.Key, W.Value);
+    Store(Path, Exists, Current, New);
+}
 
 int IniFileReadsForTests() {
     return Reads();

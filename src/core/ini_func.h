@@ -27,6 +27,22 @@ int IniReadInteger(const QString& Section, const QString& Key, int Default);
 // ("true", "yes") gives Default.
 bool IniReadBool(const QString& Section, const QString& Key, bool Default);
 
+// Gathers the writes made while it lives and puts them in the file together,
+// with one replace of the file, when Commit is called: saving many keys then
+// costs one write, and a failure keeps either all of them or none. Reads see
+// the gathered writes. Whatever is not committed is dropped with the batch.
+// One batch at a time.
+class IniBatch {
+public:
+    IniBatch();
+    ~IniBatch();
+    IniBatch(const IniBatch&) = delete;
+    IniBatch& operator=(const IniBatch&) = delete;
+    // Raises EInOutError as the writers below do; the file is then left as it
+    // was. The batch stays open for further writes.
+    void Commit();
+};
+
 // Writers raise EInOutError "Unable to write to <path>" when the file or its
 // folder refuses the write; the file on disk is then left as it was. A key
 // that already holds the value leaves the file untouched.

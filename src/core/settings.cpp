@@ -1,7 +1,10 @@
 #include "core/settings.h"
 
+#include "core/errors.h"
 #include "core/ini_func.h"
 #include "core/std_func.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,27 @@ int ReadWidth(const QString& Key, int Default) {
     return std::clamp(IniReadInteger(Resolution, Key, Default), NarrowestCandidate,
                       WidestCandidate);
 }
+
+// The keys of one save whose values are not numbers: each is left out, the
+// others are written, and the save raises at its end naming them all.
+class Unsaved {
+public:
+    // Writes Text as an integer key, or notes why it cannot.
+    void WriteInteger(const QString& Section, const QString& Key, const QString& Text) {
+        if (IsInteger(Text))
+            IniWriteInteger(Section, Key, StrToInt(Text));
+        else
+            Keys << QStringLiteral("\"%1\" (%2)").arg(Key, EConvertError(Text).message());
+    }
+    void RaiseIfAny() const {
+        if (!Keys.isEmpty())
+            throw KadrelError(QStringLiteral("These settings were not saved: ") +
+                              Keys.join(QStringLiteral(", ")));
+    }
+
+private:
+    QStringList Keys;
+};
 
 } // namespace
 
@@ -63,16 +87,18 @@ MainSettings LoadMainSettings() {
 }
 
 void SaveMainSettings(const MainSettingsOnExit& V) {
+    Unsaved Left;
     IniWriteString(Resolution, QStringLiteral("aspect ratio"), FloatToText(V.AspectRatio, 2));
     IniWriteInteger(Resolution, QStringLiteral("width multiplier id"), V.WidthMultiplierId);
     IniWriteInteger(Resolution, QStringLiteral("height multiplier id"), V.HeightMultiplierId);
     IniWriteString(Bitrate, QStringLiteral("duration"), V.Duration);
     if (!V.Audio.isEmpty() && !V.ExternalAudio)
-        IniWriteInteger(Bitrate, QStringLiteral("audio bitrate"), StrToInt(V.Audio));
+        Left.WriteInteger(Bitrate, QStringLiteral("audio bitrate"), V.Audio);
     IniWriteBool(Bitrate, QStringLiteral("external audio"), V.ExternalAudio);
-    IniWriteInteger(Bitrate, QStringLiteral("size"), StrToInt(V.Size));
+    Left.WriteInteger(Bitrate, QStringLiteral("size"), V.Size);
     IniWriteInteger(Bitrate, QStringLiteral("fps"), V.Fps);
     IniWriteBool(Bitrate, QStringLiteral("show video size"), V.ShowVideoSize);
+    Left.RaiseIfAny();
 }
 
 FilterSettings LoadFilterSettings() {
@@ -105,11 +131,13 @@ OverheadSettings LoadOverheadSettings() {
 }
 
 void SaveOverheadSettings(const OverheadSettings& O) {
+    Unsaved Left;
     IniWriteBool(Overhead, QStringLiteral("standard avi"), O.StandardAvi);
     IniWriteInteger(Overhead, QStringLiteral("audio type"), O.AudioType);
     if (O.AudioType == 2) {
-        IniWriteInteger(Overhead, QStringLiteral("audio interleave"), StrToInt(O.AudioInterleave));
+        Left.WriteInteger(Overhead, QStringLiteral("audio interleave"), O.AudioInterleave);
         IniWriteBool(Overhead, QStringLiteral("use frames"), O.UseFrames);
     }
     IniWriteBool(Overhead, QStringLiteral("calculate overhead"), O.CalcOverhead);
+    Left.RaiseIfAny();
 }

@@ -4,7 +4,8 @@
 
 // The keys of kadrel2.ini, section by section, as plain structs: each window
 // maps its struct to and from its controls, and only this unit touches the
-// file. Every key is read or written by its own call, in the order below.
+// file. Every key is read or written by its own call, in the order below (at
+// close, inside one IniBatch, so the file is written once).
 
 // What the main window starts with; defaults where the file has nothing
 // usable.
@@ -27,8 +28,7 @@ struct MainSettings {
 MainSettings LoadMainSettings();
 
 // The main window's values as they stand in its controls when it closes.
-// Texts are converted only as their key comes up, so a text that is not a
-// number stops the saving there with the keys before it written.
+// A text that is not a number leaves its key out; the other keys are written.
 struct MainSettingsOnExit {
     double AspectRatio;
     int WidthMultiplierId;
@@ -41,7 +41,8 @@ struct MainSettingsOnExit {
     bool ShowVideoSize;
 };
 
-// Writes the keys in order; raises at the first failing conversion or write.
+// Writes the keys in order; raises at a failing write, or after the last key
+// naming every key left out for a text that is not a number.
 void SaveMainSettings(const MainSettingsOnExit& Values);
 
 struct FilterSettings {
@@ -66,5 +67,6 @@ struct OverheadSettings {
 
 OverheadSettings LoadOverheadSettings();
 // "audio interleave" and "use frames" are written only for type 2, the
-// interleave through the strict integer conversion.
+// interleave through the strict integer conversion; an interleave that is not
+// a number is left out, the other keys written, and the save then raises.
 void SaveOverheadSettings(const OverheadSettings& Overhead);

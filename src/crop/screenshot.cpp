@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -27,11 +26,10 @@ void SavePicture(const QImage& Picture, const QString& FileName, const char* For
     if (!Writer.write(Picture.convertToFormat(QImage::Format_RGB888)))
         throw EInOutError(
             QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, Writer.errorString()));
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw EInOutError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
-    if (const QString Reason = WriteAndCommit(File, Encoded.data()); !Reason.isEmpty())
+    OutputFile File(FileName);
+    if (const QString Reason = File.Open(); !Reason.isEmpty())
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason));
+    if (const QString Reason = File.Write(Encoded.data()); !Reason.isEmpty())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, Reason));
 }
 

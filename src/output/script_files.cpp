@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -38,18 +37,17 @@ void WriteScript(const QString& FileName, const QString& Text, bool Executable) 
     // Renaming a new file into place would get past a write-protected one.
     if (Info.exists() && !Info.isWritable())
         throw Failed(qt_error_string(EACCES));
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw Failed(File.errorString());
     // The mode is set on the temporary file, so the script is never in place
     // without it.
     const QFileDevice::Permissions Runnable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                               QFileDevice::ExeOther;
-    if (Executable && !File.setPermissions(Runnable))
-        throw Failed(File.errorString());
-    if (const QString Reason = WriteAndCommit(File, Text.toUtf8()); !Reason.isEmpty())
+    OutputFile File(FileName);
+    if (const QString Reason = File.Open(Executable ? Runnable : QFileDevice::Permissions());
+        !Reason.isEmpty())
+        throw Failed(Reason);
+    if (const QString Reason = File.Write(Text.toUtf8()); !Reason.isEmpty())
         throw Failed(Reason);
 }
 

@@ -1,5 +1,6 @@
 #include "source/d2v_project.h"
 
+#include "core/app_paths.h"
 #include "core/errors.h"
 #include "core/std_func.h"
 #include "source/input_kind.h"
@@ -86,7 +87,7 @@ ProjectListing ReadProjectListing(const QString& FileName) {
     const QString ProjectDir = QFileInfo(FileName).absolutePath();
     for (int J = 0; J < Result.Count; ++J) {
         const bool Missing = File.atEnd();
-        Result.Paths << ListedPath(QString::fromLocal8Bit(ReadLine(File)), ProjectDir);
+        Result.Paths << ListedPath(FileNameText(ReadLine(File)), ProjectDir);
         // A count beyond the lines there are: the first missing line is the
         // last path there can be.
         if (Missing)

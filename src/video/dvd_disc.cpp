@@ -2,20 +2,23 @@
 
 #include "core/errors.h"
 #include "core/std_func.h"
-#include "video/dvd_guard.h"
 #include "source/input_kind.h"
+#include "video/dvd_guard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <dvdread/dvd_reader.h>
+#include <dvdread/dvd_udf.h>
 #include <dvdread/ifo_read.h>
 
 #include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +49,28 @@ QString VideoTsFolder(const QString& Folder) {
                                                                                    : QString();
 }
 
+// Refuses a disc folder holding an IFO, BUP or VOB file that is no regular file: a FIFO would
+// block the reader, a folder or device would be read as garbage or taken for a cut file.
+void RequireRegularDiscFiles(const QString& VideoTs) {
+    const QDir Dir(VideoTs);
+    for (const QString& Entry :
+         Dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString Ext = Entry.right(4).toUpper();
+        if (Ext != QLatin1String(".IFO") && Ext != QLatin1String(".BUP") &&
+            Ext != QLatin1String(".VOB"))
+            continue;
+        struct stat Node {};
+        if (stat(QFile::encodeName(Dir.filePath(Entry)).constData(), &Node) != 0 ||
+            S_ISREG(Node.st_mode))
+            continue;
+        const QString Kind = S_ISDIR(Node.st_mode)    ? QStringLiteral("a folder")
+                             : S_ISFIFO(Node.st_mode) ? QStringLiteral("a FIFO")
+                                                      : QStringLiteral("a device or socket");
+        throw KadrelError(QStringLiteral("The DVD in \"%1\" cannot be read: %2 is %3, not a file")
+                              .arg(VideoTs, Entry, Kind));
+    }
+}
+
 bool IsIfoFile(const QString& Path) {
     QFile File(Path);
     return File.open(QIODevice::ReadOnly) && File.read(9) == "DVDVIDEO-";
@@ -56,6 +81,15 @@ QString TitleSetFile(int TitleSet, int Part, const char* Ext) {
         .arg(TitleSet, 2, 10, QLatin1Char('0'))
         .arg(Part)
         .arg(QLatin1String(Ext));
+}
+
+// A playing time as h:mm:ss, any number of hours.
+QString PlayingTimeText(double Seconds) {
+    const int64_t Whole = int64_t(Seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(Whole / 3600)
+        .arg(Whole / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(Whole % 60, 2, 10, QLatin1Char('0'));
 }
 
 int Bcd(uint8_t Byte) {
@@ -160,6 +194,8 @@ DvdDisc::DvdDisc(const QString& Path, const ProgressHook& Progress) : Given(Path
         if (!Image)
             VideoTs = Root;
     }
+    if (!VideoTs.isEmpty())
+        RequireRegularDiscFiles(VideoTs);
     const QByteArray Native = QFile::encodeName(Root);
     ProveDvdReadable(Path, Native, Image, Progress);
     Reader.reset(OpenDvdReader(Native));
@@ -216,7 +252,7 @@ void DvdDisc::ReadTitleSet(int TitleSet, const std::vector<SetTitle>& Titles) {
                         .arg(TitleSetFile(TitleSet, 0, "IFO"), TitleSetFile(TitleSet, 0, "BUP")));
     int64_t Sectors = 0;
     try {
-        Sectors = DvdVobs(*this, TitleSet).Sectors();
+        Sectors = std::min(DvdVobs(*this, TitleSet).Sectors(), SectorsInImage(TitleSet));
     } catch (const KadrelError& Error) {
         return Fail(Error.message());
     }
@@ -232,12 +268,43 @@ void DvdDisc::ReadTitleSet(int TitleSet, const std::vector<SetTitle>& Titles) {
         }
         Title.Info.Seconds = double(Title.Info.Frames) * double(Title.FrameRate.den()) /
                              double(Title.FrameRate.num());
+        // A second of DVD video takes at least one VOBU of a navigation and a picture sector:
+        // a playing time above one second per sector is the IFO's error, not the video's.
+        int64_t TitleSectors = 0;
+        for (const DvdCell& Cell : Title.Cells)
+            TitleSectors += int64_t(Cell.Last) - Cell.First + 1;
+        if (Title.Info.Seconds > double(TitleSectors)) {
+            Title.Problem =
+                QStringLiteral("Title %1 cannot be played: %2 gives it a playing time "
+                               "of %3, which its %4 sectors of video cannot hold; "
+                               "the IFO file is wrong")
+                    .arg(Entry.Number)
+                    .arg(TitleSetFile(TitleSet, 0, "IFO"), PlayingTimeText(Title.Info.Seconds))
+                    .arg(TitleSectors);
+            continue;
+        }
         for (const DvdCell& Cell : Title.Cells)
             if (Cell.Last >= Sectors) {
                 Title.Problem = PastTheEnd(Title);
                 break;
             }
     }
+}
+
+int64_t DvdDisc::SectorsInImage(int TitleSet) const {
+    // The image's file system gives where the title set's video starts; what the image holds
+    // from there is what a cut copy still has, whatever sizes the file system lists.
+    if (!Image)
+        return INT64_MAX;
+    const QByteArray Name =
+        QStringLiteral("/VIDEO_TS/%1").arg(TitleSetFile(TitleSet, 1, "VOB")).toLatin1();
+    uint32_t Size = 0;
+    const uint32_t Start = UDFFindFile(Reader.get(), Name.constData(), &Size);
+    struct stat Node {};
+    if (Start == 0 || stat(QFile::encodeName(Given).constData(), &Node) != 0 ||
+        !S_ISREG(Node.st_mode))
+        return INT64_MAX;
+    return std::max<int64_t>(0, int64_t(Node.st_size / 2048) - Start);
 }
 
 std::vector<DvdDisc::VobPart> DvdDisc::VobParts(int TitleSet) const {

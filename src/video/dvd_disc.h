@@ -83,6 +83,9 @@ private:
 
     void ReadTitleSet(int TitleSet, const std::vector<SetTitle>& Titles);
     std::vector<VobPart> VobParts(int TitleSet) const;
+    // For an image, the sectors of the title set's video the image file really holds; no limit
+    // for a folder or a device.
+    int64_t SectorsInImage(int TitleSet) const;
     QString PastTheEnd(const DvdTitle& Title) const;
 
     QString Given;

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +53,56 @@ void ReadLikeDvdDisc(const char* Root) {
     DVDClose(Reader);
 }
 
+// What the child writes on its standard error (libdvdread's checks and the C library's abort
+// messages print there, not through the logger): kept for the message, never shown raw.
+class ChildErrors {
+public:
+    ChildErrors() {
+        if (pipe(Ends) != 0)
+            Ends[0] = Ends[1] = -1;
+    }
+    ~ChildErrors() {
+        for (const int End : Ends)
+            if (End >= 0)
+                close(End);
+    }
+    // In the child: standard error goes into the pipe.
+    void Redirect() const {
+        if (Ends[1] >= 0)
+            dup2(Ends[1], STDERR_FILENO);
+    }
+    // In the parent, once the child is forked.
+    void StartReading() {
+        if (Ends[1] >= 0)
+            close(Ends[1]);
+        Ends[1] = -1;
+        if (Ends[0] >= 0)
+            fcntl(Ends[0], F_SETFL, O_NONBLOCK);
+    }
+    // Takes what arrived, keeping the last few kB.
+    void Take() {
+        char Chunk[1024];
+        ssize_t Got = 0;
+        while (Ends[0] >= 0 && (Got = read(Ends[0], Chunk, sizeof Chunk)) > 0) {
+            Text.append(Chunk, Got);
+            if (Text.size() > 4096)
+                Text.remove(0, Text.size() - 4096);
+        }
+    }
+    // The last line the child wrote, in the quotes of a message; empty when none.
+    QString LastLine() const {
+        const QList<QByteArray> Lines = Text.trimmed().split('\n');
+        const QByteArray Last = Lines.isEmpty() ? QByteArray() : Lines.last().trimmed();
+        return Last.isEmpty() ? QString()
+                              : QStringLiteral(" (the reader stopped with \"%1\")")
+                                    .arg(QString::fromLocal8Bit(Last).left(200));
+    }
+
+private:
+    int Ends[2] = {-1, -1};
+    QByteArray Text;
+};
+
 void Finish(pid_t Child) {
     kill(Child, SIGKILL);
     while (waitpid(Child, nullptr, 0) < 0 && errno == EINTR) {
@@ -65,18 +117,28 @@ dvd_reader_s* OpenDvdReader(const QByteArray& Root) {
 
 void ProveDvdReadable(const QString& Path, const QByteArray& Root, bool Image,
                       const ProgressHook& Progress) {
+    ChildErrors Errors;
+    const pid_t Parent = getpid();
     const pid_t Child = fork();
     if (Child < 0)
         throw EInOutError(QStringLiteral("Unable to read the DVD \"%1\": %2")
                               .arg(Path, QString::fromLocal8Bit(std::strerror(errno))));
     if (Child == 0) {
+        // The child ends with its parent: a killed program must not leave it blocked on a
+        // disc, holding what the program held (its windows among them).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != Parent)
+            _exit(1);
+        Errors.Redirect();
         ReadLikeDvdDisc(Root.constData());
         _exit(0);
     }
+    Errors.StartReading();
     QElapsedTimer Waited;
     Waited.start();
     int Status = 0;
     for (;;) {
+        Errors.Take();
         const pid_t Done = waitpid(Child, &Status, WNOHANG);
         if (Done == Child)
             break;
@@ -98,8 +160,11 @@ void ProveDvdReadable(const QString& Path, const QByteArray& Root, bool Image,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    Errors.Take();
     if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-        throw KadrelError(QStringLiteral("The DVD \"%1\" cannot be read: its %2 damaged")
-                              .arg(Path, Image ? QStringLiteral("file system or IFO files are")
-                                               : QStringLiteral("IFO files are")));
+        throw KadrelError(QStringLiteral("The DVD \"%1\" cannot be read: its %2 damaged%3")
+                              .arg(Path,
+                                   Image ? QStringLiteral("file system or IFO files are")
+                                         : QStringLiteral("IFO files are"),
+                                   Errors.LastLine()));
 }

@@ -75,7 +75,13 @@ void TMPEG2Decoder::TakeOpened() {
     const int64_t Area = static_cast<int64_t>(Info.Width) * Info.Height;
     if (Area <= 0 || Info.Width > LargestSide || Info.Height > LargestSide || Area > LargestArea) {
         Stream->Close();
-        throw EMPEG2Error(QStringLiteral("Error decoding video"));
+        throw EMPEG2Error(
+            Area <= 0 ? QStringLiteral("Error decoding video: no sequence header gives the "
+                                       "picture's size")
+                      : QStringLiteral("Error decoding video: its picture size %1 x %2 is beyond "
+                                       "any MPEG-2 level")
+                            .arg(Info.Width)
+                            .arg(Info.Height));
     }
     FrameInfo.Width = Info.Width;
     FrameInfo.Height = Info.Height;

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
-DurationScan ScanVideoDuration(const QString& FileName, int Program) {
+DurationScan ScanVideoDuration(const QString& FileName, int Program, const ProgressHook& Progress) {
     TMPEG2Decoder Decoder;
     Decoder.Open(FileName, Program);
-    return ScanVideoDuration(Decoder);
+    return ScanVideoDuration(Decoder, Progress);
 }
 
-DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder) {
+DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder, const ProgressHook& Progress) {
     DurationScan Scan;
     Scan.FrameRate = Decoder.FrameInfo.Rate;
     int64_t Back = 100000;
@@ -20,12 +20,19 @@ DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder) {
     if (Decoder.FileSize <= Back) {
         int64_t Frames = 0;
         while (Decoder.GetFrame())
-            ++Frames;
+            ReportProgress(Progress, ++Frames, 0);
         Scan.Seconds = Divide(double(Frames), Decoder.FrameInfo.FrameRate);
         return Scan;
     }
     uint32_t Start = Decoder.TimeStamp;
     while (Decoder.TimeStamp == Start && Decoder.GetPosition() >= 0) {
+        // Each window is read to the end of the file: a long tail without pictures costs
+        // the sum of all windows, so the scan stops after a stretch no video leaves.
+        if (Back > LongestStretchWithoutPictures && Back < Decoder.FileSize)
+            throw KadrelError(QStringLiteral("The running time of the video cannot be found: "
+                                             "the last %1 MB of its file hold no pictures")
+                                  .arg(LongestStretchWithoutPictures / (1024 * 1024)));
+        ReportProgress(Progress, Back, Decoder.FileSize);
         Decoder.Seek(Decoder.FileSize - Back);
         Back += 200000;
     }

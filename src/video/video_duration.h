@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/fraction.h"
+#include "core/progress.h"
+
+#include <cstdint>
 
 #include <QString>
 
@@ -19,12 +22,21 @@ struct DurationScan {
     bool CorruptTimeStamps = false;
 };
 
+// How far back from the end the scan looks for pictures before it gives up: a
+// video holds a picture every second or so, far less than this apart.
+constexpr int64_t LongestStretchWithoutPictures = 4 * 1024 * 1024;
+
 // Of a transport stream, the video of program number Program (0: the first with MPEG-2
-// video). Raises the decoder's error when the file cannot be opened or decoded.
-DurationScan ScanVideoDuration(const QString& FileName, int Program = 0);
+// video). Raises the decoder's error when the file cannot be opened or decoded, and
+// KadrelError naming the file when its last LongestStretchWithoutPictures bytes hold no
+// picture. Progress hears how far back the scan has looked, of the file's size (or frames
+// read, of none, for a short file); when it says stop the scan raises ECancelled and leaves
+// nothing changed.
+DurationScan ScanVideoDuration(const QString& FileName, int Program = 0,
+                               const ProgressHook& Progress = {});
 // The same scan on an open decoder standing at frame 1 (just opened, or sought to 0), which it
 // leaves where the scan ended.
-DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder);
+DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder, const ProgressHook& Progress = {});
 
 // Whole seconds of a scan: Seconds + 0.4, rounded with ties to even, so
 // 59.2 s gives 60 and 59.05 s gives 59.

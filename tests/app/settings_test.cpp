@@ -112,22 +112,34 @@ TEST_F(SettingsTest, KeysOfTheFileAreReadWithTheirDefaultsForJunk) {
     EXPECT_TRUE(Saved.startsWith("[resolution]\nMIN WIDTH=300\nmax width=700\n")) << Saved.data();
 }
 
-TEST_F(SettingsTest, AFailingKeyStopsTheSavingWithABeepAndTheWindowStillCloses) {
+// A key whose text is not a number is left out and named with the file; every
+// other key is saved, and the window closes.
+TEST_F(SettingsTest, AKeyThatCannotBeSavedIsNamedAndTheRestAreSaved) {
     Put("[Bitrate]\nsize=1400\nfps=3\n[Overhead]\naudio type=0\n");
     Restart();
     Main().eSize->clear();
     Main().cFreq->setCurrentIndex(0);
     Main().kSaveConfig->setChecked(true);
+    Kadrel_Opt->ui().rAuCustom->setChecked(true);
+    Kadrel_Opt->ui().eInterval->setText(QStringLiteral("x"));
     Show(Kadrel_Main);
     Kadrel_Main->close();
     EXPECT_FALSE(Kadrel_Main->isVisible());
     EXPECT_EQ(Scripted.Beeps, 1);
     const QByteArray Saved = Content();
     for (const char* Written : {"[Filters]", "aspect ratio=1.78", "width multiplier id=4",
-                                "duration=13000", "audio bitrate=128", "external audio=0"})
+                                "duration=13000", "audio bitrate=128", "external audio=0", "fps=0",
+                                "show video size=0", "audio type=2", "calculate overhead=1"})
         EXPECT_TRUE(Saved.contains(Written)) << Written;
-    for (const char* Kept : {"size=1400", "fps=3", "audio type=0"})
-        EXPECT_TRUE(Saved.contains(Kept)) << Kept;
+    EXPECT_TRUE(Saved.contains("size=1400")) << "the key left out keeps its old value";
+    EXPECT_FALSE(Saved.contains("audio interleave"));
+    ASSERT_EQ(Scripted.Messages.size(), 1u);
+    const QString Text = Scripted.Messages[0].Text;
+    EXPECT_TRUE(Text.contains(Dir.filePath(QStringLiteral("kadrel2.ini")))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("\"size\" ('' is not a valid integer value)")))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("\"audio interleave\" ('x' is not a valid")))
+        << Text.toStdString();
 }
 
 TEST_F(SettingsTest, AnUnwritableFolderLosesNothingAndDoesNotKeepTheWindowOpen) {
@@ -142,6 +154,10 @@ TEST_F(SettingsTest, AnUnwritableFolderLosesNothingAndDoesNotKeepTheWindowOpen) 
     Kadrel_Main->close();
     EXPECT_FALSE(Kadrel_Main->isVisible());
     EXPECT_EQ(Scripted.Beeps, 1);
+    ASSERT_EQ(Scripted.Messages.size(), 1u);
+    EXPECT_TRUE(Scripted.Messages[0].Text.contains(QStringLiteral("Unable to write to ") +
+                                                   Dir.filePath(QStringLiteral("kadrel2.ini"))))
+        << Scripted.Messages[0].Text.toStdString();
     EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("kadrel2.ini/inside"))).isDir());
     ASSERT_TRUE(Neighbour.open(QIODevice::ReadOnly));
     EXPECT_EQ(Neighbour.readAll(), QByteArray("manual"));

@@ -335,4 +335,53 @@ TEST_F(IniFunc, ReadOnlyFileAndFolderRefuseWrites) {
     QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A batch writes nothing until it commits, then every key in one write onto
+// the file as it stands then; a refused commit keeps the old file whole.
+TEST_F(IniFunc, ABatchWritesAllItsKeysAtOnce) {
+    Put("; mine\n[Bitrate]\nsize=700\n");
+    {
+        IniBatch Batch;
+        IniWriteInteger("Bitrate", "size", 1400);
+        IniWriteInteger("Bitrate", "fps", 3);
+        EXPECT_EQ(IniReadInteger("Bitrate", "size", 0), 1400) << "reads see gathered writes";
+        EXPECT_EQ(Content(), "; mine\n[Bitrate]\nsize=700\n") << "nothing written yet";
+        // A line someone else adds meanwhile is kept.
+        Put("; mine\n[Bitrate]\nsize=700\n[Misc]\nnote=1\n");
+        Batch.Commit();
+        EXPECT_EQ(Content(), "; mine\n[Bitrate]\nsize=1400\nfps=3\n[Misc]\nnote=1\n");
+        IniWriteInteger("Bitrate", "fps", 4);
+    }
+    EXPECT_EQ(IniReadInteger("Bitrate", "fps", 0), 3) << "an uncommitted write is dropped";
+
+    QFile::remove(Path());
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("kadrel2.ini"));
+    IniBatch Refused;
+    IniWriteInteger("Bitrate", "size", 1400);
+    try {
+        Refused.Commit();
+        ADD_FAILURE() << "a folder took the settings";
+    } catch (const EInOutError& Error) {
+        EXPECT_EQ(Error.message(), "Unable to write to " + Path());
+    }
+    EXPECT_TRUE(QFileInfo(Path()).isDir());
+}
+
+// A complete copy left by a save killed before its rename, under the name
+// earlier versions gave their copies, goes at the next save once it is old.
+TEST_F(IniFunc, AStaleCopyOfTheSettingsGoesAtTheNextSave) {
+    const QString Stale = Path() + ".Ab3dE9";
+    const QString Kept = Path() + ".backup";
+    for (const QString& Name : {Stale, Kept}) {
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("[Bitrate]\nsize=1\n");
+        File.flush();
+        ASSERT_TRUE(File.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    }
+    IniWriteInteger("Bitrate", "size", 900);
+    EXPECT_FALSE(QFile::exists(Stale));
+    EXPECT_TRUE(QFile::exists(Kept));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "source/d2v_project.h"
 
+#include "core/app_paths.h"
 #include "core/errors.h"
 #include "qt_printers.h"
 #include "test_video.h"
@@ -30,6 +31,20 @@ TEST_F(ProjectReader, ReadsTheCountAndThePathsAndNothingAfterThem) {
     EXPECT_TRUE(Listing.IsProject);
     EXPECT_EQ(Listing.Count, 2);
     EXPECT_EQ(Listing.Paths, (QStringList{"/dvd/VTS_01_1.VOB", "/dvd/VTS_01_2.VOB"}));
+}
+
+// A listed name in Latin-1 is not taken for the UTF-8 name beside it that its
+// text would stand for: the project is refused with the reason.
+TEST_F(ProjectReader, ANameThatIsNotUtf8NamesNoOtherFile) {
+    WriteTestFile(Dir.filePath(QStringLiteral("caf\uFFFD.vob")), "other");
+    try {
+        ReadProjectListing(Put("DGIndexProjectFile16\n1\ncaf\xE9.vob\n"));
+        ADD_FAILURE() << "a name that is not UTF-8 was read";
+    } catch (const KadrelError& Error) {
+        EXPECT_TRUE(Error.message().contains(QStringLiteral("is not UTF-8 text")))
+            << Error.message().toStdString();
+    }
+    EXPECT_EQ(FileNameText("caf\xC3\xA9.vob"), QStringLiteral("caf\u00E9.vob"));
 }
 
 TEST_F(ProjectReader, TheHeaderIsExactlyEighteenCharactersInItsLetterCase) {

@@ -1,4 +1,5 @@
 #include "video/dvd_disc.h"
+#include "video/dvd_guard.h"
 #include "video/dvd_title_stream.h"
 
 #include "core/errors.h"
@@ -11,6 +12,14 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Damaged and incomplete DVDs: each gives a message that says what is wrong, the titles that
 // can still be played open, and nothing crashes.
@@ -146,6 +155,120 @@ TEST(DvdNoDisc, FoldersAndFilesThatHoldNoDvdSaySo) {
     EXPECT_THROW(DvdDisc(Dir.filePath(QStringLiteral("missing.iso"))), EInOutError);
 }
 
+// Files of a disc folder that are no regular files are refused at once by name: a FIFO would
+// block the reader, a folder passed for a cut VOB.
+TEST_F(DvdDamage, NodesThatAreNoFilesAreRefusedByName) {
+    const struct {
+        const char* Kind;
+        bool (*Make)(const QString& Path);
+    } Cases[] = {
+        {"a FIFO",
+         [](const QString& Path) {
+             return mkfifo(QFile::encodeName(Path).constData(), 0600) == 0;
+         }},
+        {"a folder", [](const QString& Path) { return QDir().mkdir(Path); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Kind);
+        ASSERT_TRUE(Case.Make(File("VTS_01_2.VOB")));
+        EXPECT_EQ(ErrorOf(), QStringLiteral("The DVD in \"%1\" cannot be read: VTS_01_2.VOB is "
+                                            "%2, not a file")
+                                 .arg(VideoTs, QLatin1String(Case.Kind)));
+        QFile::remove(File("VTS_01_2.VOB"));
+        QDir().rmdir(File("VTS_01_2.VOB"));
+    }
+}
+
+// An image cut short keeps its file system's sizes: its titles are checked against what the
+// image really holds, as a folder's are against its VOB files.
+TEST(DvdImage, AnImageCutShortSaysWhichTitlesAreIncomplete) {
+    QTemporaryDir Dir;
+    const QString Cut = Dir.filePath(QStringLiteral("cut.iso"));
+    ASSERT_TRUE(QFile::copy(TestDisc::Standard().Image, Cut));
+    const DvdDisc Whole(Cut);
+    for (const DvdTitle& Title : Whole.Titles())
+        EXPECT_TRUE(Title.Problem.isEmpty()) << Title.Problem.toStdString();
+    TruncateFile(Cut, QFileInfo(Cut).size() / 2);
+    const DvdDisc Disc(Cut);
+    EXPECT_EQ(Disc.Titles()[2].Problem,
+              QStringLiteral("Title 3 is incomplete: its video reaches past the end of the "
+                             "image's video files of title set 2 (the image is cut short or "
+                             "damaged)"));
+}
+
+// A playing time the title's sectors cannot hold (a 2-s title claiming 99 hours) is the IFO
+// file's error, and the message says so.
+TEST_F(DvdDamage, AnIfoPlayingTimeTheSectorsCannotHoldIsCalledWrong) {
+    for (const char* Name : {"VTS_02_0.IFO", "VTS_02_0.BUP"}) {
+        QFile Ifo(File(Name));
+        ASSERT_TRUE(Ifo.open(QIODevice::ReadWrite));
+        QByteArray Bytes = Ifo.readAll();
+        const auto At = [&Bytes](qsizetype Offset, int Size) {
+            qsizetype Value = 0;
+            for (int I = 0; I < Size; ++I)
+                Value = Value << 8 | uint8_t(Bytes.at(Offset + I));
+            return Value;
+        };
+        const qsizetype Chains = At(0xCC, 4) * 2048; // the title set's program chain table
+        const qsizetype Chain = Chains + At(Chains + 8 + 4, 4); // its first chain
+        ASSERT_LT(Chain + 8, Bytes.size());
+        // 99:00:00 (the most two BCD digits hold), 30 frames a second.
+        Bytes[Chain + 4] = char(0x99);
+        Bytes[Chain + 5] = char(0x00);
+        Bytes[Chain + 6] = char(0x00);
+        Bytes[Chain + 7] = char(0xC0);
+        ASSERT_TRUE(Ifo.seek(0));
+        ASSERT_EQ(Ifo.write(Bytes), Bytes.size());
+    }
+    const QString Problem = ErrorOf(3);
+    EXPECT_TRUE(Problem.startsWith(
+        QLatin1String("Title 3 cannot be played: VTS_02_0.IFO gives it a playing time of 99:0")))
+        << Problem.toStdString();
+    EXPECT_TRUE(Problem.endsWith(QLatin1String("sectors of video cannot hold; the IFO file is "
+                                               "wrong")))
+        << Problem.toStdString();
+    EXPECT_TRUE(ErrorOf(1).isEmpty());
+}
+
+// The guard's child blocks opening a FIFO in place of the table of titles. When its parent is
+// killed it ends too: killed with it, or leaving at once when it started after the parent's
+// death. This test adopts it to see how it ended.
+TEST(DvdGuard, TheChildEndsWithAKilledParent) {
+    QTemporaryDir Dir;
+    const QByteArray Fifo = QFile::encodeName(Dir.filePath(QStringLiteral("VIDEO_TS.IFO")));
+    ASSERT_EQ(mkfifo(Fifo.constData(), 0600), 0);
+    int Forked[2];
+    ASSERT_EQ(pipe(Forked), 0);
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t Parent = fork();
+    ASSERT_GE(Parent, 0);
+    if (Parent == 0) {
+        // The guard asks its hook only once its child is forked.
+        const auto Told = [&Forked](long long, long long) { return write(Forked[1], "f", 1) == 1; };
+        try {
+            ProveDvdReadable(Dir.path(), QFile::encodeName(Dir.path()), false, Told);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    char Byte = 0;
+    ASSERT_EQ(read(Forked[0], &Byte, 1), 1);
+    kill(Parent, SIGKILL);
+    ASSERT_EQ(waitpid(Parent, nullptr, 0), Parent);
+    // A child still alive now gets past its open, finds no table and leaves on its own.
+    const int Unblock = open(Fifo.constData(), O_RDWR);
+    int Status = 0;
+    const pid_t Child = waitpid(-1, &Status, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    close(Unblock);
+    close(Forked[0]);
+    close(Forked[1]);
+    ASSERT_GT(Child, 0);
+    EXPECT_TRUE((WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) ||
+                (WIFEXITED(Status) && WEXITSTATUS(Status) == 1))
+        << "the child outlived its parent";
+}
+
 // A first-play program chain whose command table claims more commands than its file holds:
 // libdvdread frees them twice. The disc is refused with a message; this process lives on.
 TEST_F(DvdDamage, ACommandTableReachingPastItsFileIsRefusedNotACrash) {
@@ -167,9 +290,16 @@ TEST_F(DvdDamage, ACommandTableReachingPastItsFileIsRefusedNotACrash) {
         ASSERT_TRUE(Ifo.seek(0));
         ASSERT_EQ(Ifo.write(Bytes), Bytes.size());
     }
-    EXPECT_EQ(ErrorOf(), QStringLiteral("The DVD \"%1\" cannot be read: its IFO files are "
-                                        "damaged")
-                             .arg(Dir.path()));
+    // The C library's abort message is the child's last word: it goes into the message, not
+    // onto standard error.
+    testing::internal::CaptureStderr();
+    const QString Message = ErrorOf();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(Message.startsWith(
+        QStringLiteral("The DVD \"%1\" cannot be read: its IFO files are damaged (the reader "
+                       "stopped with \"")
+            .arg(Dir.path())))
+        << Message.toStdString();
 }
 
 // Random damage to the IFO files and their backups: whatever libdvdread makes of them, the

@@ -4,8 +4,8 @@
 
 #include "mpeg2_test_util.h"
 #include "qt_printers.h"
-#include "video/mpeg2_decoder.h"
 #include "test_video.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QFile>
 #include <QImage>
@@ -134,7 +134,8 @@ TEST_F(Mpeg2BadInput, VideoWithoutSequenceHeader) {
     File.seek(0);
     File.write(Bytes);
     File.close();
-    ExpectOpenError(Path, QStringLiteral("Error decoding video"));
+    ExpectOpenError(Path, QStringLiteral("Error decoding video: no sequence header gives the "
+                                         "picture's size"));
 }
 
 TEST_F(Mpeg2BadInput, APictureSizeBeyondAnyLevelIsRefused) {
@@ -150,7 +151,8 @@ TEST_F(Mpeg2BadInput, APictureSizeBeyondAnyLevelIsRefused) {
     File.seek(0);
     File.write(Bytes);
     File.close();
-    ExpectOpenError(Path, QStringLiteral("Error decoding video"));
+    ExpectOpenError(Path, QStringLiteral("Error decoding video: its picture size 4000 x 4000 is "
+                                         "beyond any MPEG-2 level"));
 }
 
 TEST_F(Mpeg2BadInput, StreamCutOffInTheMiddleOfAPicture) {

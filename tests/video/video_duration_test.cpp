@@ -1,15 +1,18 @@
 #include "video/video_duration.h"
 
+#include "core/errors.h"
 #include "qt_printers.h"
-#include "video/mpeg2_decoder.h"
 #include "test_video.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,9 +84,54 @@ TEST_F(DurationScanTest, AFileThatIsNoVideoIsTheDecodersError) {
             ADD_FAILURE() << "no error for " << Name.toStdString();
         } catch (const EMPEG2Error& Error) {
             EXPECT_TRUE(Error.message().startsWith(QStringLiteral("Unable to open video file: ")) ||
-                        Error.message() == QStringLiteral("Error decoding video"))
+                        Error.message().startsWith(QStringLiteral("Error decoding video: ")))
                 << Error.message().toStdString();
         }
+    }
+}
+
+namespace {
+
+// ten.vob with Bytes of padding behind it: a tail without pictures.
+QString WithTail(const QString& Source, const QString& Target, qint64 Bytes) {
+    QFile::remove(Target);
+    if (!QFile::copy(Source, Target))
+        return {};
+    QFile File(Target);
+    if (!File.open(QIODevice::Append))
+        return {};
+    File.write(QByteArray(Bytes, '\0'));
+    return Target;
+}
+
+} // namespace
+
+// A long tail without pictures: the scan reports how far back it looked, stops
+// when told to (ECancelled), and gives up with a reason past the longest
+// stretch a video leaves without a picture.
+TEST_F(DurationScanTest, ALongTailCanBeCancelledAndIsGivenUpOn) {
+    const QString Tail = WithTail(Path("ten.vob"), Path("tail.vob"), 2 * 1024 * 1024);
+    ASSERT_FALSE(Tail.isEmpty());
+    std::vector<long long> Heard;
+    const auto StopAtThird = [&Heard](long long Done, long long Total) {
+        EXPECT_EQ(Total, QFileInfo(Path("tail.vob")).size());
+        Heard.push_back(Done);
+        return Heard.size() < 3;
+    };
+    EXPECT_THROW(ScanVideoDuration(Tail, 0, StopAtThird), ECancelled);
+    EXPECT_EQ(Heard, (std::vector<long long>{100000, 300000, 500000}));
+    const DurationScan Found =
+        ScanVideoDuration(Tail, 0, [](long long, long long) { return true; });
+    EXPECT_EQ(WholeSeconds(Found.Seconds), 10) << "a tail within the stretch is passed";
+
+    const QString Long =
+        WithTail(Path("ten.vob"), Path("long.vob"), LongestStretchWithoutPictures + 1024 * 1024);
+    try {
+        ScanVideoDuration(Long);
+        ADD_FAILURE() << "a tail without pictures was scanned to its end";
+    } catch (const KadrelError& Error) {
+        EXPECT_EQ(Error.message(), "The running time of the video cannot be found: the last 4 MB "
+                                   "of its file hold no pictures");
     }
 }
 
