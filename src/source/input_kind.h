@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file_kind.h"
 #include "core/source_info.h"
 
 #include <QList>
@@ -56,15 +57,3 @@ SourceKind KindForFilter(int Index, const QString& Path);
 // Kadrel reads.
 SourceKind DetectSourceKind(const QString& Path);
 
-// The kind the first bytes of a file tell (a DVD image needs more than
-// these: None for it).
-SourceKind KindOfContent(const QByteArray& Head);
-
-// Refuses with EInOutError a path that does not exist ("File "..." does not
-// exist"), then as RequireRegularFile does.
-void RequireExistingFile(const QString& Path);
-
-// Refuses with EInOutError what exists but cannot be read as a file: a
-// folder, a FIFO, a device or a socket (opening a FIFO blocks until a
-// writer comes). A missing path passes: opening it then says so.
-void RequireRegularFile(const QString& Path);

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/std_func.h"
-#include "source/input_kind.h"
+#include "core/file_kind.h"
 #include "video/dvd_guard.h"
 
 #include <QDir>
