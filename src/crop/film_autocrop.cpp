@@ -1,81 +1,123 @@
 #include "crop/film_autocrop.h"
 
 #include "core/errors.h"
-#include "video/frame_image.h"
 #include "video/mpeg2_decoder.h"
 #include "video/video_duration.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 
 namespace {
 
-// A pixel keeps to its line's colour when none of its red, green and blue levels lies further
-// than this from the line's median colour: grain, compression ringing and the chroma an
-// encoder's blocks carry over from the picture's edge stay well inside it.
-constexpr int Tolerance = 24;
-// A line is flat, as a bar's lines are, when at most one pixel in this many strays further.
-constexpr int StrayShare = 50;
+// Levels are the luma's as MPEG-2 codes it (black 16, white 235). A bar's line is flat: its
+// levels keep to their median within FlatDeviation on average (grain, a dark bar's noise), at
+// most one pixel in StrayShare lies further than StrayLevel from it (a bright speck does not end
+// a bar, a line of text does), and its median keeps within LevelTolerance of the bar's level,
+// the median of the line at the edge: a flat stretch of picture at another level (a sky, a
+// wall) is no bar, while bars of any level are.
+constexpr int FlatDeviation = 5;
+constexpr int StrayLevel = 40;
+constexpr int StrayShare = 32;
+constexpr int LevelTolerance = 12;
+// An encoder codes the picture in blocks of 8 x 8 samples, of an interlaced picture's fields
+// too, where a block spans 16 rows: the bar lines that share a block with the picture's edge
+// carry its ringing, and lie fewer than RingReach lines before it. They keep the bar's level on
+// the whole and stay far dimmer than the picture past them: their mean difference from the bar's
+// level is at most RingLevel, and 1 / RingShare of the first picture line's. Where the bar is
+// as thin as the ringing, none of its lines is flat.
+constexpr int RingReach = 16;
+constexpr int RingShare = 4;
+constexpr int RingLevel = 24;
+// A line whose median lies PictureLevel from the bar's level, or whose levels differ from it by
+// PictureLevel on average, is picture without doubt, which ringing never is.
+constexpr int PictureLevel = 3 * LevelTolerance;
 
-// The lines of a picture in one direction, rows or columns, each judged once when first asked.
+struct LineStats {
+    int Median = 0;
+    bool Even = false; // flat around its median
+};
+
+// The lines of a luma picture in one direction, rows or columns, each measured once when first
+// asked.
 class Lines {
 public:
     // Rows: line I is row I, read over columns From .. To - 1. Columns: line I is column I,
     // read over rows From .. To - 1.
-    Lines(const QImage& Picture, bool Rows, int From, int To)
-        : Picture(Picture), Rows(Rows), From(From), Length(To - From),
-          Judged(Rows ? Picture.height() : Picture.width(), Unknown) {}
+    Lines(const QImage& Luma, bool Rows, int From, int To)
+        : Luma(Luma), Rows(Rows), From(From), Length(To - From),
+          Measured(Rows ? Luma.height() : Luma.width()) {}
 
-    bool Flat(int Line) {
-        signed char& Known = Judged[Line];
-        if (Known == Unknown)
-            Known = Judge(Line);
-        return Known;
+    const LineStats& Stats(int Line) {
+        std::optional<LineStats>& Known = Measured[Line];
+        if (!Known)
+            Known = Measure(Line);
+        return *Known;
+    }
+
+    // The mean difference of the line's levels from Level.
+    double Difference(int Line, int Level) const {
+        if (Length <= 0)
+            return 0;
+        int64_t Sum = 0;
+        for (int At = 0; At < Length; ++At)
+            Sum += std::abs(LevelAt(Line, At) - Level);
+        return double(Sum) / Length;
     }
 
 private:
-    static constexpr signed char Unknown = -1;
-
-    const uchar* Pixel(int Line, int At) const {
-        return Rows ? Picture.constScanLine(Line) + 3 * (From + At)
-                    : Picture.constScanLine(From + At) + 3 * Line;
+    int LevelAt(int Line, int At) const {
+        return Rows ? Luma.constScanLine(Line)[From + At] : Luma.constScanLine(From + At)[Line];
     }
 
-    // Flat: nearly every pixel within the tolerance of the median of each of its channels.
-    bool Judge(int Line) const {
+    LineStats Measure(int Line) const {
         if (Length <= 0)
-            return true;
-        std::array<std::array<int, 256>, 3> Counts{};
-        for (int At = 0; At < Length; ++At) {
-            const uchar* P = Pixel(Line, At);
-            for (int C = 0; C < 3; ++C)
-                ++Counts[C][P[C]];
-        }
-        std::array<int, 3> Median{};
-        for (int C = 0; C < 3; ++C) {
-            int Below = 0;
-            while (Below + Counts[C][Median[C]] <= Length / 2)
-                Below += Counts[C][Median[C]++];
-        }
+            return {0, true};
+        std::array<int, 256> Counts{};
+        for (int At = 0; At < Length; ++At)
+            ++Counts[LevelAt(Line, At)];
+        LineStats Stats;
+        for (int Below = 0; Below + Counts[Stats.Median] <= Length / 2;)
+            Below += Counts[Stats.Median++];
+        int64_t Deviation = 0;
         int Strays = 0;
-        for (int At = 0; At < Length; ++At) {
-            const uchar* P = Pixel(Line, At);
-            for (int C = 0; C < 3; ++C)
-                if (std::abs(P[C] - Median[C]) > Tolerance) {
-                    ++Strays;
-                    break;
-                }
+        for (int Value = 0; Value < 256; ++Value) {
+            const int Off = std::abs(Value - Stats.Median);
+            Deviation += int64_t(Off) * Counts[Value];
+            if (Off > StrayLevel)
+                Strays += Counts[Value];
         }
-        return Strays * StrayShare <= Length;
+        Stats.Even = Deviation <= int64_t(FlatDeviation) * Length && Strays * StrayShare <= Length;
+        return Stats;
     }
 
-    const QImage& Picture;
+    const QImage& Luma;
     bool Rows;
     int From, Length;
-    std::vector<signed char> Judged;
+    std::vector<std::optional<LineStats>> Measured;
+};
+
+// One side of a picture: Count lines from its edge inward, I = 0 at the edge.
+struct Side {
+    Lines& Of;
+    int First, Step; // the line at the edge, and the way inward (+1 or -1)
+    int Count;
+
+    int Line(int I) const { return First + Step * I; }
+    const LineStats& Stats(int I) const { return Of.Stats(Line(I)); }
+    bool AtLevel(int I, int Level, int Tolerance) const {
+        return std::abs(Stats(I).Median - Level) <= Tolerance;
+    }
+    bool Flat(int I, int Level) const { return Stats(I).Even && AtLevel(I, Level, LevelTolerance); }
+    bool Picture(int I, int Level) const {
+        return !AtLevel(I, Level, PictureLevel) || Of.Difference(Line(I), Level) >= PictureLevel;
+    }
 };
 
 // Text burnt into a bar (subtitles, a channel's logo) is a short run of lines that are not
@@ -87,29 +129,127 @@ struct BarText {
     explicit BarText(int Across) : MinGap(std::max(2, Across / 72)), MaxHeight(Across / 8) {}
 };
 
-// The bar at one edge: how many of the Count lines from the edge inward (Flat(I) judges line
-// I, 0 at the edge) belong to it. Passed tells whether it went past text.
-template <class FlatLine>
-int BarWidth(int Count, const BarText& Text, bool& Passed, FlatLine&& Flat) {
+// Where the picture begins past a bar's last flat line Bar: there, or past the lines of ringing
+// before it, when a line within reach stands out from all of them as picture does.
+int PastRinging(const Side& S, int Bar, int Level) {
+    double Ringing = 0; // the brightest of the lines passed so far
+    for (int I = Bar; I < std::min(S.Count, Bar + RingReach); ++I) {
+        const double Difference = S.Of.Difference(S.Line(I), Level);
+        if (I > Bar && Difference >= RingShare * std::max(Ringing, 1.0))
+            return I;
+        if (!S.AtLevel(I, Level, LevelTolerance) || Difference > RingLevel)
+            break;
+        Ringing = std::max(Ringing, Difference);
+    }
+    return Bar;
+}
+
+// The bar at one edge: how many lines from the edge inward belong to it, at the level of the
+// line at the edge. Passed tells whether it went past text.
+int BarWidth(const Side& S, const BarText& Text, bool& Passed, int& Level) {
+    if (S.Count <= 0)
+        return 0;
+    Level = S.Stats(0).Median;
+    const auto Flat = [&](int I) { return S.Flat(I, Level); };
     int Bar = 0;
-    while (Bar < Count && Flat(Bar))
+    while (Bar < S.Count && Flat(Bar))
         ++Bar;
     // Text needs a bar outside it too: two flat lines at least.
-    while (Bar >= 2 && Bar < Count) {
+    while (Bar >= 2 && Bar < S.Count) {
         int Height = 0;
-        while (Height <= Text.MaxHeight && Bar + Height < Count && !Flat(Bar + Height))
+        while (Height <= Text.MaxHeight && Bar + Height < S.Count && !Flat(Bar + Height))
             ++Height;
         if (Height > Text.MaxHeight)
             break;
         int Gap = 0;
-        while (Gap < Text.MinGap && Bar + Height + Gap < Count && Flat(Bar + Height + Gap))
+        while (Gap < Text.MinGap && Bar + Height + Gap < S.Count && Flat(Bar + Height + Gap))
             ++Gap;
         if (Gap < Text.MinGap)
             break;
         Bar += Height + Gap;
         Passed = true;
-        while (Bar < Count && Flat(Bar))
+        while (Bar < S.Count && Flat(Bar))
             ++Bar;
+    }
+    return Bar < S.Count ? PastRinging(S, Bar, Level) : Bar;
+}
+
+// One frame's reading: its bars, and on each side how far from the edge the first line lies
+// that is picture without doubt, at or past the bar (the frame's size across where none is).
+struct FrameReading {
+    CropMargins Bars;
+    CropMargins PictureFrom;
+    bool TextInBar = false;
+};
+
+// The first line from Bar on that is picture without doubt; the count of lines where none is.
+int FirstPicture(const Side& S, int Bar, int Level) {
+    while (Bar < S.Count && !S.Picture(Bar, Level))
+        ++Bar;
+    return Bar;
+}
+
+std::optional<FrameReading> ReadFrame(const QImage& Picture) {
+    const QImage Luma = Picture.format() == QImage::Format_Grayscale8
+                            ? Picture
+                            : Picture.convertToFormat(QImage::Format_Grayscale8);
+    const int W = Luma.width(), H = Luma.height();
+    if (W < 2 || H < 2)
+        return std::nullopt;
+    FrameReading Reading;
+    CropMargins& Bars = Reading.Bars;
+    CropMargins& From = Reading.PictureFrom;
+    bool& Passed = Reading.TextInBar;
+    Lines Rows(Luma, true, 0, W);
+    const BarText RowText(H);
+    int TopLevel = 0, BottomLevel = 0;
+    Bars.Y1 = BarWidth({Rows, 0, 1, H}, RowText, Passed, TopLevel);
+    Bars.Y2 = BarWidth({Rows, H - 1, -1, H - Bars.Y1}, RowText, Passed, BottomLevel);
+    if (Bars.Y1 + Bars.Y2 >= H)
+        return std::nullopt;
+    From.Y1 = FirstPicture({Rows, 0, 1, H}, Bars.Y1, TopLevel);
+    // A frame without a line of certain picture between its bars is dark or fading: its bars
+    // tell nothing.
+    if (From.Y1 >= H - Bars.Y2)
+        return std::nullopt;
+    From.Y2 = FirstPicture({Rows, H - 1, -1, H}, Bars.Y2, BottomLevel);
+    // Columns between the top and bottom bars: what a bar holds does not count.
+    Lines Columns(Luma, false, Bars.Y1, H - Bars.Y2);
+    const BarText ColumnText(W);
+    int LeftLevel = 0, RightLevel = 0;
+    Bars.X1 = BarWidth({Columns, 0, 1, W}, ColumnText, Passed, LeftLevel);
+    Bars.X2 = BarWidth({Columns, W - 1, -1, W - Bars.X1}, ColumnText, Passed, RightLevel);
+    if (Bars.X1 + Bars.X2 >= W)
+        return std::nullopt;
+    From.X1 = FirstPicture({Columns, 0, 1, W}, Bars.X1, LeftLevel);
+    From.X2 = FirstPicture({Columns, W - 1, -1, W}, Bars.X2, RightLevel);
+    return Reading;
+}
+
+// The four sides of margins, one at a time.
+constexpr int CropMargins::* Sides[] = {&CropMargins::X1, &CropMargins::X2, &CropMargins::Y1,
+                                        &CropMargins::Y2};
+
+// The bar on one side: the width most readings agree on (the narrower of a tie), narrowed to
+// any reading's own where that one shows picture inside it.
+int AgreedBar(const std::vector<FrameReading>& Readings, int CropMargins::* Side) {
+    std::map<int, int> Votes;
+    for (const FrameReading& Reading : Readings)
+        ++Votes[Reading.Bars.*Side];
+    int Bar = 0, Most = 0;
+    for (const auto& [Width, Count] : Votes)
+        if (Count > Most) {
+            Bar = Width;
+            Most = Count;
+        }
+    // Each narrowing can only bring more picture inside the bar to light: go on until none.
+    for (bool Narrowed = true; Narrowed;) {
+        Narrowed = false;
+        for (const FrameReading& Reading : Readings)
+            if (Reading.Bars.*Side < Bar && Reading.PictureFrom.*Side < Bar) {
+                Bar = Reading.Bars.*Side;
+                Narrowed = true;
+            }
     }
     return Bar;
 }
@@ -131,6 +271,14 @@ QString MarginsText(const CropMargins& M) {
 int FilmCrop::UsedFrames() const {
     return int(std::count_if(Frames.begin(), Frames.end(),
                              [](const FilmCropFrame& F) { return F.Use == FilmFrameUse::Used; }));
+}
+
+std::vector<int64_t> FilmCrop::DisagreeingFrames() const {
+    std::vector<int64_t> Numbers;
+    for (const FilmCropFrame& Frame : Frames)
+        if (Frame.Disagrees)
+            Numbers.push_back(Frame.Number);
+    return Numbers;
 }
 
 std::vector<int64_t> FilmSampleFrames(int64_t FrameCount, const FilmCropOptions& Options) {
@@ -156,31 +304,12 @@ std::vector<int64_t> FilmSampleFrames(int64_t FrameCount, const FilmCropOptions&
 }
 
 std::optional<CropMargins> FrameBars(const QImage& Picture, bool* TextInBar) {
-    const QImage Rgb = Picture.format() == QImage::Format_RGB888
-                           ? Picture
-                           : Picture.convertToFormat(QImage::Format_RGB888);
-    const int W = Rgb.width(), H = Rgb.height();
-    if (W < 2 || H < 2)
-        return std::nullopt;
-    CropMargins Bars;
-    bool Passed = false;
-    Lines Rows(Rgb, true, 0, W);
-    const BarText RowText(H);
-    Bars.Y1 = BarWidth(H, RowText, Passed, [&](int I) { return Rows.Flat(I); });
-    Bars.Y2 = BarWidth(H - Bars.Y1, RowText, Passed, [&](int I) { return Rows.Flat(H - 1 - I); });
-    if (Bars.Y1 + Bars.Y2 >= H)
-        return std::nullopt;
-    // Columns between the top and bottom bars: what a bar holds does not count.
-    Lines Columns(Rgb, false, Bars.Y1, H - Bars.Y2);
-    const BarText ColumnText(W);
-    Bars.X1 = BarWidth(W, ColumnText, Passed, [&](int I) { return Columns.Flat(I); });
-    Bars.X2 =
-        BarWidth(W - Bars.X1, ColumnText, Passed, [&](int I) { return Columns.Flat(W - 1 - I); });
-    if (Bars.X1 + Bars.X2 >= W)
+    const std::optional<FrameReading> Reading = ReadFrame(Picture);
+    if (!Reading)
         return std::nullopt;
     if (TextInBar)
-        *TextInBar = Passed;
-    return Bars;
+        *TextInBar = Reading->TextInBar;
+    return Reading->Bars;
 }
 
 std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& Read,
@@ -190,22 +319,18 @@ std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& 
     if (Progress && !Progress(0, Total))
         return std::nullopt;
     FilmCrop Crop;
-    std::optional<CropMargins> Narrowest;
+    std::vector<FrameReading> Readings;
     for (int I = 0; I < Total; ++I) {
         FilmCropFrame Frame;
         Frame.Number = Numbers[I];
         const QImage Picture = Read(Frame.Number);
-        const std::optional<CropMargins> Bars =
-            Picture.isNull() ? std::nullopt : FrameBars(Picture, &Frame.TextInBar);
-        if (Bars) {
+        const std::optional<FrameReading> Reading =
+            Picture.isNull() ? std::nullopt : ReadFrame(Picture);
+        if (Reading) {
             Frame.Use = FilmFrameUse::Used;
-            Frame.Bars = *Bars;
-            if (!Narrowest)
-                Narrowest = *Bars;
-            Narrowest->X1 = std::min(Narrowest->X1, Bars->X1);
-            Narrowest->X2 = std::min(Narrowest->X2, Bars->X2);
-            Narrowest->Y1 = std::min(Narrowest->Y1, Bars->Y1);
-            Narrowest->Y2 = std::min(Narrowest->Y2, Bars->Y2);
+            Frame.Bars = Reading->Bars;
+            Frame.TextInBar = Reading->TextInBar;
+            Readings.push_back(*Reading);
         } else {
             Frame.Use = Picture.isNull() ? FilmFrameUse::Missing : FilmFrameUse::Uniform;
         }
@@ -213,21 +338,34 @@ std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& 
         if (Progress && !Progress(I + 1, Total))
             return std::nullopt;
     }
-    if (!Narrowest)
+    if (Readings.empty())
         throw KadrelError(
             QStringLiteral("None of the %1 frames looked at shows a picture: no margins proposed.")
                 .arg(Total));
-    Crop.Margins = {RoundDownToEven(Narrowest->X1), RoundDownToEven(Narrowest->X2),
-                    RoundDownToEven(Narrowest->Y1), RoundDownToEven(Narrowest->Y2)};
+    CropMargins Agreed;
+    for (const auto Side : Sides) {
+        Agreed.*Side = AgreedBar(Readings, Side);
+        Crop.Margins.*Side = RoundDownToEven(Agreed.*Side);
+    }
+    for (FilmCropFrame& Frame : Crop.Frames)
+        Frame.Disagrees = Frame.Use == FilmFrameUse::Used && Frame.Bars != Agreed;
     return Crop;
 }
 
 QString FilmCropReport(const FilmCrop& Crop) {
-    QString Text = QStringLiteral("Margins %1: the narrowest bar on each side among the %2 of %3 "
-                                  "frames looked at that show a picture, rounded down to even.\n")
+    QString Text = QStringLiteral("Margins %1: on each side the bar most of the %2 of %3 frames "
+                                  "looked at that show a picture agree on, narrowed where one "
+                                  "shows picture inside it, rounded down to even.\n")
                        .arg(MarginsText(Crop.Margins))
                        .arg(Crop.UsedFrames())
                        .arg(Crop.Frames.size());
+    const std::vector<int64_t> Disagreeing = Crop.DisagreeingFrames();
+    if (!Disagreeing.empty()) {
+        QStringList Numbers;
+        for (const int64_t Number : Disagreeing)
+            Numbers << QString::number(Number);
+        Text += QStringLiteral("Frames that disagree: %1.\n").arg(Numbers.join(QStringLiteral(", ")));
+    }
     for (const FilmCropFrame& Frame : Crop.Frames) {
         Text += QStringLiteral("\nFrame %1: ").arg(Frame.Number);
         switch (Frame.Use) {
@@ -235,6 +373,8 @@ QString FilmCropReport(const FilmCrop& Crop) {
             Text += MarginsText(Frame.Bars);
             if (Frame.TextInBar)
                 Text += QStringLiteral(" (text in a bar passed over)");
+            if (Frame.Disagrees)
+                Text += QStringLiteral(", disagrees");
             break;
         case FilmFrameUse::Uniform:
             Text += QStringLiteral("no picture, left out");
@@ -262,8 +402,12 @@ FilmFrameReader DecoderFrameReader(TMPEG2Decoder& Decoder) {
     return [&Decoder](int64_t Number) {
         Decoder.Seek(0);
         Decoder.Skip(int(std::clamp<int64_t>(Number - 1, 0, INT_MAX)));
-        const uint8_t* Frame = Decoder.GetFrame();
-        return Frame ? DecodedFrameImage(Frame, Decoder.FrameInfo.Width, Decoder.FrameInfo.Height)
-                     : QImage();
+        const LumaPlane Luma = Decoder.GetFrame() ? Decoder.FrameLuma() : LumaPlane{};
+        if (!Luma.Data)
+            return QImage();
+        QImage Picture(Luma.Width, Luma.Height, QImage::Format_Grayscale8);
+        for (int Row = 0; Row < Luma.Height; ++Row)
+            std::memcpy(Picture.scanLine(Row), Luma.Data + Row * Luma.Stride, size_t(Luma.Width));
+        return Picture;
     };
 }

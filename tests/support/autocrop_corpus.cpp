@@ -16,22 +16,28 @@ QString Rate(int Num, int Den) {
 }
 
 // The moving picture before any bar: Width x Height at Num/Den frames per second, with grain
-// that changes from frame to frame as film grain and camera noise do.
+// that changes from frame to frame as film grain and camera noise do. The pattern's and the
+// fractal's wide areas of one colour (no film has a line of one level from edge to edge in every
+// scene) take on the texture of the cells moving over them.
 QString Texture(CorpusTexture Kind, int Width, int Height, int Num, int Den) {
     const QString Size = QStringLiteral("s=%1x%2:r=%3").arg(Width).arg(Height).arg(Rate(Num, Den));
-    QString Source;
+    const QString Cells = QStringLiteral("cellauto=rule=110:scroll=1:") + Size;
+    const QString Grain = QStringLiteral("format=yuv420p,noise=alls=20:allf=t+u");
+    const auto Textured = [&](const QString& Source) {
+        return Source + QStringLiteral(",format=yuv420p[picture];") + Cells +
+               QStringLiteral(",format=yuv420p[cells];[picture][cells]blend=all_mode=overlay:"
+                              "all_opacity=0.5,") +
+               Grain;
+    };
     switch (Kind) {
     case CorpusTexture::Pattern:
-        Source = QStringLiteral("testsrc2=") + Size;
-        break;
+        return Textured(QStringLiteral("testsrc2=") + Size);
     case CorpusTexture::Fractal:
-        Source = QStringLiteral("mandelbrot=maxiter=256:") + Size;
-        break;
+        return Textured(QStringLiteral("mandelbrot=maxiter=256:") + Size);
     case CorpusTexture::Cells:
-        Source = QStringLiteral("cellauto=rule=110:scroll=1:") + Size;
         break;
     }
-    return Source + QStringLiteral(",format=yuv420p,noise=alls=20:allf=t+u");
+    return Cells + QLatin1Char(',') + Grain;
 }
 
 // A box drawn over the whole clip, or only while Enable holds.
@@ -117,9 +123,9 @@ const std::vector<CorpusCase>& AutocropCorpus() {
         {"PalInterlaced", 720, 576, 25, 1, 4000, 70, 70, 0, 0, T::Pattern, L::Plain, "black",
          true},
         {"CifLetterboxLow", 352, 288, 25, 1, 1500, 72, 72, 0, 0, T::Cells},
-        {"CifSpeckInBar", 352, 288, 25, 1, 9000, 16, 16, 0, 0, T::Pattern, L::Speck},
+        {"CifSpeckInBar", 352, 288, 25, 1, 4000, 16, 16, 0, 0, T::Pattern, L::Speck},
         {"HdLetterboxHigh", 1920, 1080, 25, 1, 9000, 72, 72, 0, 0, T::Pattern},
-        {"HdThinBarsLow", 1920, 1080, 25, 1, 1500, 16, 16, 0, 0, T::Fractal},
+        {"HdThinBarsLow", 1920, 1080, 25, 1, 3000, 16, 16, 0, 0, T::Fractal},
         {"HdCodedAs1088", 1920, 1080, 25, 1, 6000, 72, 72, 0, 0, T::Cells, L::Plain, "black",
          false, 1088},
     };
@@ -148,10 +154,10 @@ void WriteCorpusCase(const CorpusCase& Case, const QString& Path, double Seconds
                      QStringLiteral("mpeg2video"),   QStringLiteral("-b:v"),
                      QStringLiteral("%1k").arg(Case.KbitRate),
                      QStringLiteral("-maxrate"),     QStringLiteral("%1k").arg(Case.KbitRate * 3 / 2),
-                     QStringLiteral("-bufsize"),     QStringLiteral(Hd ? "9781k" : "1835k"),
+                     QStringLiteral("-bufsize"),     QLatin1String(Hd ? "9781k" : "1835k"),
                      QStringLiteral("-g"),           QString::number(Gop),
                      QStringLiteral("-bf"),          QStringLiteral("2"),
-                     QStringLiteral("-aspect"),      QStringLiteral(Case.Width > 352 ? "16:9" : "4:3")};
+                     QStringLiteral("-aspect"),      QLatin1String(Case.Width > 352 ? "16:9" : "4:3")};
     if (Case.Interlaced)
         Args << QStringLiteral("-flags") << QStringLiteral("+ilme+ildct") << QStringLiteral("-top")
              << QStringLiteral("1") << QStringLiteral("-alternate_scan") << QStringLiteral("1");

@@ -11,8 +11,8 @@
 
 // What the picture inside the bars is made of.
 enum class CorpusTexture {
-    Pattern, // a moving test pattern: hard edges and flat colours
-    Fractal, // a zooming fractal: fine detail everywhere
+    Pattern, // a moving test pattern: hard edges, colours under a texture of moving cells
+    Fractal, // a zooming fractal: fine detail, smooth areas under moving cells
     Cells,   // a scrolling cellular automaton: black and white specks
 };
 
