@@ -30,18 +30,25 @@ constexpr int LevelTolerance = 12;
 // too, where a block spans 16 rows: the bar lines that share a block with the picture's edge
 // carry its ringing, and lie fewer than RingReach lines before it. They keep the bar's level on
 // the whole and stay far dimmer than the picture past them: their mean difference from the bar's
-// level is at most RingLevel, and 1 / RingShare of the first picture line's. Where the bar is
-// as thin as the ringing, none of its lines is flat.
+// level is at most RingLevel, and 1 / RingShare of the brightest line within reach. The last
+// bar line may be brighter still, up to half the picture's difference: motion compensation at
+// half a sample mixes the first picture line into it. Where the bar is as thin as the ringing,
+// none of its lines is flat.
 constexpr int RingReach = 16;
 constexpr int RingShare = 4;
 constexpr int RingLevel = 24;
-// A line whose median lies PictureLevel from the bar's level, or whose levels differ from it by
-// PictureLevel on average, is picture without doubt, which ringing never is.
+// A line whose median lies PictureLevel from the bar's level is picture without doubt: neither
+// ringing, nor the picture mixed into the last bar line, nor text in the bar moves a line's
+// median. Within reach of a bar, picture differs from the bar's level by that much on average.
 constexpr int PictureLevel = 3 * LevelTolerance;
+// A frame shows picture content where a line between its bars varies by PictureDeviation on
+// average; a black frame, a fade or a night scene's dark frame shows none that can be trusted.
+constexpr int PictureDeviation = 10;
 
 struct LineStats {
     int Median = 0;
-    bool Even = false; // flat around its median
+    bool Even = false;   // flat around its median
+    bool Varied = false; // varies by PictureDeviation or more
 };
 
 // The lines of a luma picture in one direction, rows or columns, each measured once when first
@@ -78,7 +85,7 @@ private:
 
     LineStats Measure(int Line) const {
         if (Length <= 0)
-            return {0, true};
+            return {0, true, false};
         std::array<int, 256> Counts{};
         for (int At = 0; At < Length; ++At)
             ++Counts[LevelAt(Line, At)];
@@ -94,6 +101,7 @@ private:
                 Strays += Counts[Value];
         }
         Stats.Even = Deviation <= int64_t(FlatDeviation) * Length && Strays * StrayShare <= Length;
+        Stats.Varied = Deviation >= int64_t(PictureDeviation) * Length;
         return Stats;
     }
 
@@ -115,9 +123,6 @@ struct Side {
         return std::abs(Stats(I).Median - Level) <= Tolerance;
     }
     bool Flat(int I, int Level) const { return Stats(I).Even && AtLevel(I, Level, LevelTolerance); }
-    bool Picture(int I, int Level) const {
-        return !AtLevel(I, Level, PictureLevel) || Of.Difference(Line(I), Level) >= PictureLevel;
-    }
 };
 
 // Text burnt into a bar (subtitles, a channel's logo) is a short run of lines that are not
@@ -130,18 +135,28 @@ struct BarText {
 };
 
 // Where the picture begins past a bar's last flat line Bar: there, or past the lines of ringing
-// before it, when a line within reach stands out from all of them as picture does.
+// before it, where the first line within reach that differs from the bar's level by half as much
+// as the brightest does stands out from them as picture does.
 int PastRinging(const Side& S, int Bar, int Level) {
-    double Ringing = 0; // the brightest of the lines passed so far
-    for (int I = Bar; I < std::min(S.Count, Bar + RingReach); ++I) {
-        const double Difference = S.Of.Difference(S.Line(I), Level);
-        if (I > Bar && Difference >= RingShare * std::max(Ringing, 1.0))
-            return I;
-        if (!S.AtLevel(I, Level, LevelTolerance) || Difference > RingLevel)
-            break;
-        Ringing = std::max(Ringing, Difference);
+    const int End = std::min(S.Count, Bar + RingReach);
+    std::array<double, RingReach> Differences{};
+    double Brightest = 0;
+    for (int I = Bar; I < End; ++I) {
+        Differences[I - Bar] = S.Of.Difference(S.Line(I), Level);
+        Brightest = std::max(Brightest, Differences[I - Bar]);
     }
-    return Bar;
+    if (Brightest < PictureLevel)
+        return Bar; // no picture within reach to tell ringing from
+    int Edge = Bar;
+    while (Edge < End && 2 * Differences[Edge - Bar] < Brightest)
+        ++Edge;
+    for (int I = Bar; I + 1 < Edge; ++I) {
+        const double Difference = Differences[I - Bar];
+        if (!S.AtLevel(I, Level, LevelTolerance) || Difference > RingLevel ||
+            RingShare * Difference > Brightest)
+            return Bar;
+    }
+    return Edge;
 }
 
 // The bar at one edge: how many lines from the edge inward belong to it, at the level of the
@@ -174,19 +189,37 @@ int BarWidth(const Side& S, const BarText& Text, bool& Passed, int& Level) {
     return Bar < S.Count ? PastRinging(S, Bar, Level) : Bar;
 }
 
-// One frame's reading: its bars, and on each side how far from the edge the first line lies
-// that is picture without doubt, at or past the bar (the frame's size across where none is).
+// One frame's reading of one side: its bar, the bar's level, and the median of each line from the
+// edge over the first half of the picture, to tell whether the frame shows picture inside a bar
+// the other frames propose.
+struct SideReading {
+    int Bar = 0;
+    int Level = 0;
+    std::vector<uchar> Medians;
+};
+
 struct FrameReading {
-    CropMargins Bars;
-    CropMargins PictureFrom;
+    std::array<SideReading, 4> Sides; // left, right, top, bottom, as Margins names them
     bool TextInBar = false;
 };
 
-// The first line from Bar on that is picture without doubt; the count of lines where none is.
-int FirstPicture(const Side& S, int Bar, int Level) {
-    while (Bar < S.Count && !S.Picture(Bar, Level))
-        ++Bar;
-    return Bar;
+// The sides of margins in the order of FrameReading::Sides.
+constexpr int CropMargins::* Margins[] = {&CropMargins::X1, &CropMargins::X2, &CropMargins::Y1,
+                                          &CropMargins::Y2};
+
+CropMargins BarsOf(const FrameReading& Reading) {
+    CropMargins Bars;
+    for (int I = 0; I < 4; ++I)
+        Bars.*Margins[I] = Reading.Sides[I].Bar;
+    return Bars;
+}
+
+SideReading ReadSide(const Side& S, int Half, const BarText& Text, bool& Passed) {
+    SideReading Reading;
+    Reading.Bar = BarWidth(S, Text, Passed, Reading.Level);
+    for (int I = 0; I < std::min(Half, S.Count); ++I)
+        Reading.Medians.push_back(uchar(S.Stats(I).Median));
+    return Reading;
 }
 
 std::optional<FrameReading> ReadFrame(const QImage& Picture) {
@@ -197,57 +230,63 @@ std::optional<FrameReading> ReadFrame(const QImage& Picture) {
     if (W < 2 || H < 2)
         return std::nullopt;
     FrameReading Reading;
-    CropMargins& Bars = Reading.Bars;
-    CropMargins& From = Reading.PictureFrom;
-    bool& Passed = Reading.TextInBar;
+    auto& [Left, Right, Top, Bottom] = Reading.Sides;
     Lines Rows(Luma, true, 0, W);
     const BarText RowText(H);
-    int TopLevel = 0, BottomLevel = 0;
-    Bars.Y1 = BarWidth({Rows, 0, 1, H}, RowText, Passed, TopLevel);
-    Bars.Y2 = BarWidth({Rows, H - 1, -1, H - Bars.Y1}, RowText, Passed, BottomLevel);
-    if (Bars.Y1 + Bars.Y2 >= H)
+    Top = ReadSide({Rows, 0, 1, H}, H / 2, RowText, Reading.TextInBar);
+    Bottom = ReadSide({Rows, H - 1, -1, H - Top.Bar}, H / 2, RowText, Reading.TextInBar);
+    if (Top.Bar + Bottom.Bar >= H)
         return std::nullopt;
-    From.Y1 = FirstPicture({Rows, 0, 1, H}, Bars.Y1, TopLevel);
-    // A frame without a line of certain picture between its bars is dark or fading: its bars
-    // tell nothing.
-    if (From.Y1 >= H - Bars.Y2)
+    // A frame without a varied line between its bars is dark or fading: its bars tell nothing.
+    bool Varied = false;
+    for (int Row = Top.Bar; Row < H - Bottom.Bar && !Varied; ++Row)
+        Varied = Rows.Stats(Row).Varied;
+    if (!Varied)
         return std::nullopt;
-    From.Y2 = FirstPicture({Rows, H - 1, -1, H}, Bars.Y2, BottomLevel);
     // Columns between the top and bottom bars: what a bar holds does not count.
-    Lines Columns(Luma, false, Bars.Y1, H - Bars.Y2);
+    Lines Columns(Luma, false, Top.Bar, H - Bottom.Bar);
     const BarText ColumnText(W);
-    int LeftLevel = 0, RightLevel = 0;
-    Bars.X1 = BarWidth({Columns, 0, 1, W}, ColumnText, Passed, LeftLevel);
-    Bars.X2 = BarWidth({Columns, W - 1, -1, W - Bars.X1}, ColumnText, Passed, RightLevel);
-    if (Bars.X1 + Bars.X2 >= W)
+    Left = ReadSide({Columns, 0, 1, W}, W / 2, ColumnText, Reading.TextInBar);
+    Right = ReadSide({Columns, W - 1, -1, W - Left.Bar}, W / 2, ColumnText, Reading.TextInBar);
+    if (Left.Bar + Right.Bar >= W)
         return std::nullopt;
-    From.X1 = FirstPicture({Columns, 0, 1, W}, Bars.X1, LeftLevel);
-    From.X2 = FirstPicture({Columns, W - 1, -1, W}, Bars.X2, RightLevel);
     return Reading;
 }
 
-// The four sides of margins, one at a time.
-constexpr int CropMargins::* Sides[] = {&CropMargins::X1, &CropMargins::X2, &CropMargins::Y1,
-                                        &CropMargins::Y2};
+// Whether a frame shows picture inside a bar of Bar lines at Level: a line between its own bar
+// and that one whose median lies far from the level.
+bool PictureInside(const SideReading& Reading, int Bar, int Level) {
+    for (int I = Reading.Bar; I < std::min<int>(Bar, int(Reading.Medians.size())); ++I)
+        if (std::abs(Reading.Medians[I] - Level) >= PictureLevel)
+            return true;
+    return false;
+}
 
 // The bar on one side: the width most readings agree on (the narrower of a tie), narrowed to
 // any reading's own where that one shows picture inside it.
-int AgreedBar(const std::vector<FrameReading>& Readings, int CropMargins::* Side) {
+int AgreedBar(const std::vector<FrameReading>& Readings, int Side) {
     std::map<int, int> Votes;
     for (const FrameReading& Reading : Readings)
-        ++Votes[Reading.Bars.*Side];
+        ++Votes[Reading.Sides[Side].Bar];
     int Bar = 0, Most = 0;
     for (const auto& [Width, Count] : Votes)
         if (Count > Most) {
             Bar = Width;
             Most = Count;
         }
+    // The bar's level as the frames that agree on it read it.
+    int Level = 0;
+    for (const FrameReading& Reading : Readings)
+        if (Reading.Sides[Side].Bar == Bar) {
+            Level = Reading.Sides[Side].Level;
+            break;
+        }
     // Each narrowing can only bring more picture inside the bar to light: go on until none.
     for (bool Narrowed = true; Narrowed;) {
         Narrowed = false;
         for (const FrameReading& Reading : Readings)
-            if (Reading.Bars.*Side < Bar && Reading.PictureFrom.*Side < Bar) {
-                Bar = Reading.Bars.*Side;
+            if (Reading.Sides[Side].Bar < Bar && PictureInside(Reading.Sides[Side], Bar, Level)) {
+                Bar = Reading.Sides[Side].Bar;
                 Narrowed = true;
             }
     }
@@ -309,7 +348,7 @@ std::optional<CropMargins> FrameBars(const QImage& Picture, bool* TextInBar) {
         return std::nullopt;
     if (TextInBar)
         *TextInBar = Reading->TextInBar;
-    return Reading->Bars;
+    return BarsOf(*Reading);
 }
 
 std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& Read,
@@ -328,7 +367,7 @@ std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& 
             Picture.isNull() ? std::nullopt : ReadFrame(Picture);
         if (Reading) {
             Frame.Use = FilmFrameUse::Used;
-            Frame.Bars = Reading->Bars;
+            Frame.Bars = BarsOf(*Reading);
             Frame.TextInBar = Reading->TextInBar;
             Readings.push_back(*Reading);
         } else {
@@ -343,9 +382,9 @@ std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& 
             QStringLiteral("None of the %1 frames looked at shows a picture: no margins proposed.")
                 .arg(Total));
     CropMargins Agreed;
-    for (const auto Side : Sides) {
-        Agreed.*Side = AgreedBar(Readings, Side);
-        Crop.Margins.*Side = RoundDownToEven(Agreed.*Side);
+    for (int Side = 0; Side < 4; ++Side) {
+        Agreed.*Margins[Side] = AgreedBar(Readings, Side);
+        Crop.Margins.*Margins[Side] = RoundDownToEven(Agreed.*Margins[Side]);
     }
     for (FilmCropFrame& Frame : Crop.Frames)
         Frame.Disagrees = Frame.Use == FilmFrameUse::Used && Frame.Bars != Agreed;

@@ -165,8 +165,9 @@ TEST(FilmAutoCrop, KeepsThePictureEveryFrameShowsWithEvenMargins) {
 
 // A 352 x 288 luma frame with black bars (level 16) of Top and Bottom rows around a picture of
 // random levels. Ringing: the bar rows next to the picture vary by up to 14 levels, as an
-// encoder's blocks that hold bar and picture leave them. Dark: the picture rows next to the
-// bars are a faint dark grey, as a night scene is.
+// encoder's blocks that hold bar and picture leave them (within a block's reach of the picture,
+// or, further, as no encoder does). Dark: the picture rows next to the bars are a faint dark
+// grey, as a night scene is.
 struct LumaLook {
     int Top = 40, Bottom = 40;
     int Ringing = 0, Dark = 0;
@@ -203,9 +204,9 @@ void PrintTo(const AgreementCase& C, std::ostream* Out) {
 
 class Agreement : public testing::TestWithParam<AgreementCase> {};
 
-// Each side takes the bar most frames agree on: a frame whose ringing hides the bar's last
-// rows, or whose dark picture looks like more bar, is named and outvoted; a frame that shows
-// picture inside the bar wins over any majority.
+// Ringing within a block of the picture belongs to the bar. Each side takes the bar most frames
+// agree on: a frame whose noise hides the bar's last rows, or whose dark picture looks like more
+// bar, is named and outvoted; a frame that shows picture inside the bar wins over any majority.
 TEST_P(Agreement, DecidesEachSideByMostFramesUnlessOneShowsPictureInside) {
     const AgreementCase& C = GetParam();
     FakeFilm Film;
@@ -220,13 +221,15 @@ TEST_P(Agreement, DecidesEachSideByMostFramesUnlessOneShowsPictureInside) {
 
 const LumaLook Plain{};
 const LumaLook Ringing{40, 40, 6, 0};
+const LumaLook Noisy{40, 40, 20, 0};
 const LumaLook Dark{40, 40, 0, 30};
 const LumaLook Full{0, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     FilmAutoCrop, Agreement,
     testing::Values(
-        AgreementCase{"RingingIsOutvoted", {Plain, Ringing, Plain, Ringing, Plain}, 40, 40, {2, 4}},
+        AgreementCase{"RingingIsPassedOver", {Plain, Ringing, Plain, Ringing}, 40, 40, {}},
+        AgreementCase{"NoiseIsOutvoted", {Plain, Noisy, Plain, Noisy, Plain}, 40, 40, {2, 4}},
         AgreementCase{"DarkPictureIsOutvoted", {Dark, Dark, Plain, Plain, Plain}, 40, 40, {1, 2}},
         AgreementCase{"OddBarsRoundDownToEven", {{37, 43}, {37, 43}, {37, 43}}, 36, 42, {}},
         AgreementCase{"PictureInsideTheBarWins", {Plain, Plain, Full, Plain, Plain}, 0, 0,
