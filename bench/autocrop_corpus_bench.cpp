@@ -1,5 +1,5 @@
 // The whole-film Autocrop beside HandBrake's scan and the ffmpeg tool's cropdetect filter on
-// every case of the Autocrop corpus (tests/support/autocrop_corpus.h), twenty seconds of each:
+// every case of the Autocrop corpus (tests/support/autocrop_corpus.h), ten seconds of each:
 //   AutocropFilm/CASE   open the file, count its frames, look at 20 frames spread over it
 //   HandBrakeScan/CASE  HandBrakeCLI --scan -i FILE, a whole process (10 previews)
 //   Cropdetect/CASE     ffmpeg -i FILE -vf cropdetect -f null -, a whole process decoding every
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double Seconds = 20;
+constexpr double Seconds = 10;
 
 QString CaseFile(const CorpusCase& Case) {
     return Generated(QStringLiteral("corpus-%1.vob").arg(QLatin1String(Case.Name)),
