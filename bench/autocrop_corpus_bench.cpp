@@ -8,10 +8,10 @@
 // expected margins (the true bars to the even row; none where the picture opens up), and "cut",
 // how many of them reach into the picture.
 
+#include "autocrop_corpus.h"
 #include "bench_data.h"
 #include "crop/film_autocrop.h"
 #include "video/mpeg2_decoder.h"
-#include "autocrop_corpus.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -44,11 +44,10 @@ void Report(benchmark::State& State, const CorpusCase& Case, const CropMargins& 
     const bool OpensUp = Case.Look == CorpusLook::OpensUp;
     const auto Bar = [&](int True) { return OpensUp ? 0 : True; };
     int Off = 0, Cut = 0;
-    for (const auto& [Got, Expected, Picture] :
-         {std::tuple{Found.Y1, Want.Top, Bar(Case.Top)},
-          {Found.Y2, Want.Bottom, Bar(Case.Bottom)},
-          {Found.X1, Want.Left, Bar(Case.Left)},
-          {Found.X2, Want.Right, Bar(Case.Right)}}) {
+    for (const auto& [Got, Expected, Picture] : {std::tuple{Found.Y1, Want.Top, Bar(Case.Top)},
+                                                 {Found.Y2, Want.Bottom, Bar(Case.Bottom)},
+                                                 {Found.X1, Want.Left, Bar(Case.Left)},
+                                                 {Found.X2, Want.Right, Bar(Case.Right)}}) {
         Off += std::abs(Got - Expected);
         Cut += std::max(0, Got - Picture);
     }

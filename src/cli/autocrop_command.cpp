@@ -20,7 +20,7 @@ struct Proposal {
     CropMargins Margins;
     QList<std::int64_t> Frames;      // the frames the margins rest on
     QList<std::int64_t> Disagreeing; // of those, the ones whose bars differ from the margins
-    QString Report;             // what a whole-film proposal rests on, frame by frame
+    QString Report;                  // what a whole-film proposal rests on, frame by frame
 };
 
 // The crop window's Autocrop on one frame: the top and bottom bars.

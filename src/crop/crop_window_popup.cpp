@@ -103,9 +103,10 @@ void TKadrel_Crop::iAutoCropFilmClick() {
         return;
     }
     const int64_t First = Disagreeing.front();
-    if (ShowMessage(MessageKind::Confirmation,
-                    Report + QStringLiteral("\n\nGo to frame %1, the first that disagrees?")
-                                 .arg(First)) != MessageAnswer::Yes)
+    if (ShowMessage(
+            MessageKind::Confirmation,
+            Report + QStringLiteral("\n\nGo to frame %1, the first that disagrees?").arg(First)) !=
+        MessageAnswer::Yes)
         return;
     Form->eFrame->setText(QString::number(First));
     SeekToFrame(int(First), true);

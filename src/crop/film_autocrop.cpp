@@ -204,8 +204,8 @@ struct FrameReading {
 };
 
 // The sides of margins in the order of FrameReading::Sides.
-constexpr int CropMargins::* Margins[] = {&CropMargins::X1, &CropMargins::X2, &CropMargins::Y1,
-                                          &CropMargins::Y2};
+constexpr int CropMargins::*Margins[] = {&CropMargins::X1, &CropMargins::X2, &CropMargins::Y1,
+                                         &CropMargins::Y2};
 
 CropMargins BarsOf(const FrameReading& Reading) {
     CropMargins Bars;
@@ -403,7 +403,8 @@ QString FilmCropReport(const FilmCrop& Crop) {
         QStringList Numbers;
         for (const int64_t Number : Disagreeing)
             Numbers << QString::number(Number);
-        Text += QStringLiteral("Frames that disagree: %1.\n").arg(Numbers.join(QStringLiteral(", ")));
+        Text +=
+            QStringLiteral("Frames that disagree: %1.\n").arg(Numbers.join(QStringLiteral(", ")));
     }
     for (const FilmCropFrame& Frame : Crop.Frames) {
         Text += QStringLiteral("\nFrame %1: ").arg(Frame.Number);

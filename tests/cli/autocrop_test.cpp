@@ -153,8 +153,8 @@ TEST_F(AutocropCommand, NamesTheFramesThatDisagree) {
     EXPECT_EQ(Found["top"].toInt(), 0);
     EXPECT_EQ(Found["disagreeing"].toArray(), Numbers(Unit->DisagreeingFrames()));
     const QString Plain = QString::fromUtf8(Kadrel({"autocrop", File}).Out);
-    EXPECT_TRUE(Plain.contains(QStringLiteral("\nFrames that disagree: %1, ")
-                                   .arg(Unit->DisagreeingFrames().front())))
+    EXPECT_TRUE(Plain.contains(
+        QStringLiteral("\nFrames that disagree: %1, ").arg(Unit->DisagreeingFrames().front())))
         << Plain.toStdString();
 }
 

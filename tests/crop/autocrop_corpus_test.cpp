@@ -2,11 +2,11 @@
 // seconds of each, decoded as the crop window decodes them: the whole film's margins are the
 // true bars to the even row and never cut picture; the one-frame Autocrop, whose rule counts
 // exact colours, may stop short of a bar but never reaches into the picture either.
+#include "autocrop_corpus.h"
 #include "crop/autocrop.h"
 #include "crop/film_autocrop.h"
 #include "video/frame_image.h"
 #include "video/mpeg2_decoder.h"
-#include "autocrop_corpus.h"
 
 #include <QTemporaryDir>
 

@@ -3,8 +3,8 @@
 #include "crop/film_autocrop.h"
 
 #include "core/errors.h"
-#include "video/mpeg2_decoder.h"
 #include "test_video.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -194,7 +194,7 @@ QImage LumaFrame(const LumaLook& Look, unsigned Seed) {
 struct AgreementCase {
     const char* Name;
     std::vector<LumaLook> Frames;
-    int Top, Bottom;                 // the proposal
+    int Top, Bottom; // the proposal
     std::vector<int64_t> Disagreeing;
 };
 
@@ -215,7 +215,8 @@ TEST_P(Agreement, DecidesEachSideByMostFramesUnlessOneShowsPictureInside) {
     const int64_t Count = int64_t(C.Frames.size());
     const std::optional<FilmCrop> Crop = FilmAutoCrop(Count, Film.Reader(), {int(Count), 0});
     ASSERT_TRUE(Crop);
-    EXPECT_EQ(Crop->Margins, (CropMargins{0, 0, C.Top, C.Bottom})) << FilmCropReport(*Crop).toStdString();
+    EXPECT_EQ(Crop->Margins, (CropMargins{0, 0, C.Top, C.Bottom}))
+        << FilmCropReport(*Crop).toStdString();
     EXPECT_EQ(Crop->DisagreeingFrames(), C.Disagreeing);
 }
 
@@ -232,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{"NoiseIsOutvoted", {Plain, Noisy, Plain, Noisy, Plain}, 40, 40, {2, 4}},
         AgreementCase{"DarkPictureIsOutvoted", {Dark, Dark, Plain, Plain, Plain}, 40, 40, {1, 2}},
         AgreementCase{"OddBarsRoundDownToEven", {{37, 43}, {37, 43}, {37, 43}}, 36, 42, {}},
-        AgreementCase{"PictureInsideTheBarWins", {Plain, Plain, Full, Plain, Plain}, 0, 0,
-                      {1, 2, 4, 5}}),
+        AgreementCase{
+            "PictureInsideTheBarWins", {Plain, Plain, Full, Plain, Plain}, 0, 0, {1, 2, 4, 5}}),
     [](const testing::TestParamInfo<AgreementCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(FilmAutoCrop, ReportsProgressAndStopsWhenCancelled) {

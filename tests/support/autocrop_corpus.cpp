@@ -120,14 +120,13 @@ const std::vector<CorpusCase>& AutocropCorpus() {
         {"PalOpensUp", 720, 576, 25, 1, 3000, 70, 70, 0, 0, T::Pattern, L::OpensUp},
         {"PalGreyBars", 720, 576, 25, 1, 4000, 40, 40, 0, 0, T::Cells, L::Plain, "0x707070"},
         {"PalTwoRowBars", 720, 576, 25, 1, 4000, 2, 2, 0, 0, T::Pattern},
-        {"PalInterlaced", 720, 576, 25, 1, 4000, 70, 70, 0, 0, T::Pattern, L::Plain, "black",
-         true},
+        {"PalInterlaced", 720, 576, 25, 1, 4000, 70, 70, 0, 0, T::Pattern, L::Plain, "black", true},
         {"CifLetterboxLow", 352, 288, 25, 1, 1500, 72, 72, 0, 0, T::Cells},
         {"CifSpeckInBar", 352, 288, 25, 1, 4000, 16, 16, 0, 0, T::Pattern, L::Speck},
         {"HdLetterboxHigh", 1920, 1080, 25, 1, 9000, 72, 72, 0, 0, T::Pattern},
         {"HdThinBarsLow", 1920, 1080, 25, 1, 3000, 16, 16, 0, 0, T::Fractal},
-        {"HdCodedAs1088", 1920, 1080, 25, 1, 6000, 72, 72, 0, 0, T::Cells, L::Plain, "black",
-         false, 1088},
+        {"HdCodedAs1088", 1920, 1080, 25, 1, 6000, 72, 72, 0, 0, T::Cells, L::Plain, "black", false,
+         1088},
     };
     return Cases;
 }
@@ -145,22 +144,22 @@ void WriteCorpusCase(const CorpusCase& Case, const QString& Path, double Seconds
         throw std::runtime_error("no ffmpeg tool on the PATH");
     const bool Hd = Case.Width > 720;
     const int Gop = Case.RateDen == 1 ? 12 : 15; // as DVDs have them
-    QStringList Args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                     QStringLiteral("error"),        QStringLiteral("-nostdin"),
-                     QStringLiteral("-y"),           QStringLiteral("-f"),
-                     QStringLiteral("lavfi"),        QStringLiteral("-i"),
-                     FilterGraph(Case, Seconds),     QStringLiteral("-t"),
-                     QString::number(Seconds),       QStringLiteral("-c:v"),
-                     QStringLiteral("mpeg2video"),   QStringLiteral("-b:v"),
-                     QStringLiteral("%1k").arg(Case.KbitRate),
-                     QStringLiteral("-maxrate"),     QStringLiteral("%1k").arg(Case.KbitRate * 3 / 2),
-                     QStringLiteral("-bufsize"),     QLatin1String(Hd ? "9781k" : "1835k"),
-                     QStringLiteral("-g"),           QString::number(Gop),
-                     QStringLiteral("-bf"),          QStringLiteral("2"),
-                     QStringLiteral("-aspect"),      QLatin1String(Case.Width > 352 ? "16:9" : "4:3")};
+    // No argument but the graph and the path holds a blank.
+    QStringList Args = QStringLiteral("-hide_banner -loglevel error -nostdin -y -f lavfi -i")
+                           .split(QLatin1Char(' '));
+    Args << FilterGraph(Case, Seconds);
+    Args << QStringLiteral("-t %1 -c:v mpeg2video -b:v %2k -maxrate %3k -bufsize %4 -g %5 -bf 2 "
+                           "-aspect %6")
+                .arg(Seconds)
+                .arg(Case.KbitRate)
+                .arg(Case.KbitRate * 3 / 2)
+                .arg(QLatin1String(Hd ? "9781k" : "1835k"))
+                .arg(Gop)
+                .arg(QLatin1String(Case.Width > 352 ? "16:9" : "4:3"))
+                .split(QLatin1Char(' '));
     if (Case.Interlaced)
-        Args << QStringLiteral("-flags") << QStringLiteral("+ilme+ildct") << QStringLiteral("-top")
-             << QStringLiteral("1") << QStringLiteral("-alternate_scan") << QStringLiteral("1");
+        Args << QStringLiteral("-flags +ilme+ildct -top 1 -alternate_scan 1")
+                    .split(QLatin1Char(' '));
     Args << QStringLiteral("-an") << QStringLiteral("-f") << QStringLiteral("vob") << Path;
     QProcess Encode;
     Encode.setProcessChannelMode(QProcess::MergedChannels);

@@ -27,7 +27,7 @@ enum class CorpusLook {
 
 struct CorpusCase {
     const char* Name;
-    int Width, Height;  // the picture as shown
+    int Width, Height;    // the picture as shown
     int RateNum, RateDen; // frames per second
     int KbitRate;
     // The true bars on each side, in pixels, of the picture as shown.
