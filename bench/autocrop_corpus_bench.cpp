@@ -5,7 +5,8 @@
 //   Cropdetect/CASE     ffmpeg -i FILE -vf cropdetect -f null -, a whole process decoding every
 //                       frame; the edges it found over all of them (x1, x2, y1, y2)
 // Counters: each side's margin, "off", the rows and columns by which the four sides miss the
-// expected margins (the true bars to the even row; none where the picture opens up), and "cut",
+// expected margins (the true bars to the even row; none where the picture opens up; the bottom
+// bar with the rows coded below a 1080-line picture for the tools that show them), and "cut",
 // how many of them reach into the picture.
 
 #include "autocrop_corpus.h"
@@ -33,9 +34,13 @@ QString CaseFile(const CorpusCase& Case) {
                      [&](const QString& Path) { WriteCorpusCase(Case, Path, Seconds); });
 }
 
-// The margins against the expected ones.
-void Report(benchmark::State& State, const CorpusCase& Case, const CropMargins& Found) {
-    const CorpusMargins Want = ExpectedMargins(Case);
+// The margins against the expected ones. Coded: the tool shows the rows coded below a 1080-line
+// picture, where its bottom bar goes on.
+void Report(benchmark::State& State, const CorpusCase& Case, const CropMargins& Found,
+            bool Coded = false) {
+    CorpusMargins Want = ExpectedMargins(Case);
+    const int Below = Coded && Case.CodedHeight ? Case.CodedHeight - Case.Height : 0;
+    Want.Bottom += Below;
     State.counters["top"] = Found.Y1;
     State.counters["bottom"] = Found.Y2;
     State.counters["left"] = Found.X1;
@@ -45,7 +50,7 @@ void Report(benchmark::State& State, const CorpusCase& Case, const CropMargins& 
     const auto Bar = [&](int True) { return OpensUp ? 0 : True; };
     int Off = 0, Cut = 0;
     for (const auto& [Got, Expected, Picture] : {std::tuple{Found.Y1, Want.Top, Bar(Case.Top)},
-                                                 {Found.Y2, Want.Bottom, Bar(Case.Bottom)},
+                                                 {Found.Y2, Want.Bottom, Bar(Case.Bottom) + Below},
                                                  {Found.X1, Want.Left, Bar(Case.Left)},
                                                  {Found.X2, Want.Right, Bar(Case.Right)}}) {
         Off += std::abs(Got - Expected);
@@ -92,7 +97,8 @@ void HandBrakeScan(benchmark::State& State, const CorpusCase& Case) {
     }
     Report(State, Case,
            {Found.captured(3).toInt(), Found.captured(4).toInt(), Found.captured(1).toInt(),
-            Found.captured(2).toInt()});
+            Found.captured(2).toInt()},
+           true);
 }
 
 void Cropdetect(benchmark::State& State, const CorpusCase& Case) {
@@ -121,7 +127,8 @@ void Cropdetect(benchmark::State& State, const CorpusCase& Case) {
     const int Rows = Case.CodedHeight ? Case.CodedHeight : Case.Height;
     Report(State, Case,
            {Last.captured(1).toInt(), Case.Width - 1 - Last.captured(2).toInt(),
-            Last.captured(3).toInt(), Rows - 1 - Last.captured(4).toInt()});
+            Last.captured(3).toInt(), Rows - 1 - Last.captured(4).toInt()},
+           true);
 }
 
 } // namespace
