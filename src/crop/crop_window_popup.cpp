@@ -108,9 +108,9 @@ void TKadrel_Crop::iAutoCropFilmClick() {
             Report + QStringLiteral("\n\nGo to frame %1, the first that disagrees?").arg(First)) !=
         MessageAnswer::Yes)
         return;
+    // As typing the number and clicking "Go to" would.
     Form->eFrame->setText(QString::number(First));
-    SeekToFrame(int(First), true);
-    RedrawPreview();
+    bGoToClick();
 }
 
 void TKadrel_Crop::iSaveBmpClick() {
