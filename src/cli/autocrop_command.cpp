@@ -18,8 +18,9 @@ namespace {
 
 struct Proposal {
     CropMargins Margins;
-    QList<std::int64_t> Frames; // the frames the margins rest on
-    QString Report;             // what a whole-film proposal rests on, frame by frame
+    QList<std::int64_t> Frames;      // the frames the margins rest on
+    QList<std::int64_t> Disagreeing; // of those, the ones whose bars differ from the margins
+    QString Report;                  // what a whole-film proposal rests on, frame by frame
 };
 
 // The crop window's Autocrop on one frame: the top and bottom bars.
@@ -51,6 +52,8 @@ Proposal WholeFilm(const SourceInfo& Source, int Count) {
     for (const FilmCropFrame& Frame : Found->Frames)
         if (Frame.Use == FilmFrameUse::Used)
             Result.Frames << Frame.Number;
+    for (const std::int64_t Number : Found->DisagreeingFrames())
+        Result.Disagreeing << Number;
     Result.Report = FilmCropReport(*Found);
     return Result;
 }
@@ -58,14 +61,18 @@ Proposal WholeFilm(const SourceInfo& Source, int Count) {
 void Print(const Proposal& Result, const SourceInfo& Source, bool Json) {
     const CropMargins& M = Result.Margins;
     if (Json) {
-        QJsonArray Frames;
-        for (const std::int64_t Frame : Result.Frames)
-            Frames.append(qint64(Frame));
+        const auto Numbers = [](const QList<std::int64_t>& List) {
+            QJsonArray Array;
+            for (const std::int64_t Number : List)
+                Array.append(qint64(Number));
+            return Array;
+        };
         PrintJson({{QStringLiteral("left"), M.X1},
                    {QStringLiteral("top"), M.Y1},
                    {QStringLiteral("right"), M.X2},
                    {QStringLiteral("bottom"), M.Y2},
-                   {QStringLiteral("frames"), Frames}});
+                   {QStringLiteral("frames"), Numbers(Result.Frames)},
+                   {QStringLiteral("disagreeing"), Numbers(Result.Disagreeing)}});
         return;
     }
     const auto Pixels = [](int Value) { return QStringLiteral("%1 pixels").arg(Value, 4); };

@@ -72,7 +72,8 @@ void TKadrel_Crop::iAutoCropClick() {
 // Autocrop over the open video's whole film, read with the window's own decoder. A run longer
 // than half a second shows a progress dialog that can cancel it; a cancelled run changes
 // nothing. The proposal goes through the crop handler as typing would, and a message shows
-// what it is based on.
+// what it is based on; where frames disagree with it, the message offers to go to the first of
+// them, so the user can see what it shows inside or outside the margins.
 void TKadrel_Crop::iAutoCropFilmClick() {
     std::optional<FilmCrop> Found;
     {
@@ -96,7 +97,21 @@ void TKadrel_Crop::iAutoCropFilmClick() {
     };
     Write(Form->eX1, Found->Margins.X1, Form->eX2, Found->Margins.X2);
     Write(Form->eY1, Found->Margins.Y1, Form->eY2, Found->Margins.Y2);
-    ShowMessage(MessageKind::Information, FilmCropReport(*Found));
+    const QString Report = FilmCropReport(*Found);
+    const std::vector<int64_t> Disagreeing = Found->DisagreeingFrames();
+    if (Disagreeing.empty()) {
+        ShowMessage(MessageKind::Information, Report);
+        return;
+    }
+    const int64_t First = Disagreeing.front();
+    if (ShowMessage(
+            MessageKind::Confirmation,
+            Report + QStringLiteral("\n\nGo to frame %1, the first that disagrees?").arg(First)) !=
+        MessageAnswer::Yes)
+        return;
+    // As typing the number and clicking "Go to" would.
+    Form->eFrame->setText(QString::number(First));
+    bGoToClick();
 }
 
 void TKadrel_Crop::iSaveBmpClick() {

@@ -1,115 +1,48 @@
 #include "crop/film_autocrop.h"
 
 #include "core/errors.h"
-#include "video/frame_image.h"
+#include "crop/frame_bars.h"
 #include "video/mpeg2_decoder.h"
 #include "video/video_duration.h"
 
+#include <QStringList>
+
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
 
 namespace {
 
-// A pixel keeps to its line's colour when none of its red, green and blue levels lies further
-// than this from the line's median colour: grain, compression ringing and the chroma an
-// encoder's blocks carry over from the picture's edge stay well inside it.
-constexpr int Tolerance = 24;
-// A line is flat, as a bar's lines are, when at most one pixel in this many strays further.
-constexpr int StrayShare = 50;
-
-// The lines of a picture in one direction, rows or columns, each judged once when first asked.
-class Lines {
-public:
-    // Rows: line I is row I, read over columns From .. To - 1. Columns: line I is column I,
-    // read over rows From .. To - 1.
-    Lines(const QImage& Picture, bool Rows, int From, int To)
-        : Picture(Picture), Rows(Rows), From(From), Length(To - From),
-          Judged(Rows ? Picture.height() : Picture.width(), Unknown) {}
-
-    bool Flat(int Line) {
-        signed char& Known = Judged[Line];
-        if (Known == Unknown)
-            Known = Judge(Line);
-        return Known;
-    }
-
-private:
-    static constexpr signed char Unknown = -1;
-
-    const uchar* Pixel(int Line, int At) const {
-        return Rows ? Picture.constScanLine(Line) + 3 * (From + At)
-                    : Picture.constScanLine(From + At) + 3 * Line;
-    }
-
-    // Flat: nearly every pixel within the tolerance of the median of each of its channels.
-    bool Judge(int Line) const {
-        if (Length <= 0)
-            return true;
-        std::array<std::array<int, 256>, 3> Counts{};
-        for (int At = 0; At < Length; ++At) {
-            const uchar* P = Pixel(Line, At);
-            for (int C = 0; C < 3; ++C)
-                ++Counts[C][P[C]];
+// The bar on one side: the width most readings agree on (the narrower of a tie), narrowed to
+// any reading's own where that one shows picture inside it.
+int AgreedBar(const std::vector<FrameReading>& Readings, int Side) {
+    std::map<int, int> Votes;
+    for (const FrameReading& Reading : Readings)
+        ++Votes[Reading.Sides[Side].Bar];
+    int Bar = 0, Most = 0;
+    for (const auto& [Width, Count] : Votes)
+        if (Count > Most) {
+            Bar = Width;
+            Most = Count;
         }
-        std::array<int, 3> Median{};
-        for (int C = 0; C < 3; ++C) {
-            int Below = 0;
-            while (Below + Counts[C][Median[C]] <= Length / 2)
-                Below += Counts[C][Median[C]++];
-        }
-        int Strays = 0;
-        for (int At = 0; At < Length; ++At) {
-            const uchar* P = Pixel(Line, At);
-            for (int C = 0; C < 3; ++C)
-                if (std::abs(P[C] - Median[C]) > Tolerance) {
-                    ++Strays;
-                    break;
-                }
-        }
-        return Strays * StrayShare <= Length;
-    }
-
-    const QImage& Picture;
-    bool Rows;
-    int From, Length;
-    std::vector<signed char> Judged;
-};
-
-// Text burnt into a bar (subtitles, a channel's logo) is a short run of lines that are not
-// flat with flat lines on both sides: the bar goes on past it. Across: the picture's size
-// across the lines (its height for rows).
-struct BarText {
-    int MinGap;    // flat lines that must follow the text
-    int MaxHeight; // longest run of text lines
-    explicit BarText(int Across) : MinGap(std::max(2, Across / 72)), MaxHeight(Across / 8) {}
-};
-
-// The bar at one edge: how many of the Count lines from the edge inward (Flat(I) judges line
-// I, 0 at the edge) belong to it. Passed tells whether it went past text.
-template <class FlatLine>
-int BarWidth(int Count, const BarText& Text, bool& Passed, FlatLine&& Flat) {
-    int Bar = 0;
-    while (Bar < Count && Flat(Bar))
-        ++Bar;
-    // Text needs a bar outside it too: two flat lines at least.
-    while (Bar >= 2 && Bar < Count) {
-        int Height = 0;
-        while (Height <= Text.MaxHeight && Bar + Height < Count && !Flat(Bar + Height))
-            ++Height;
-        if (Height > Text.MaxHeight)
+    // The bar's level as the frames that agree on it read it.
+    int Level = 0;
+    for (const FrameReading& Reading : Readings)
+        if (Reading.Sides[Side].Bar == Bar) {
+            Level = Reading.Sides[Side].Level;
             break;
-        int Gap = 0;
-        while (Gap < Text.MinGap && Bar + Height + Gap < Count && Flat(Bar + Height + Gap))
-            ++Gap;
-        if (Gap < Text.MinGap)
-            break;
-        Bar += Height + Gap;
-        Passed = true;
-        while (Bar < Count && Flat(Bar))
-            ++Bar;
+        }
+    // Each narrowing can only bring more picture inside the bar to light: go on until none.
+    for (bool Narrowed = true; Narrowed;) {
+        Narrowed = false;
+        for (const FrameReading& Reading : Readings)
+            if (Reading.Sides[Side].Bar < Bar && PictureInside(Reading.Sides[Side], Bar, Level)) {
+                Bar = Reading.Sides[Side].Bar;
+                Narrowed = true;
+            }
     }
     return Bar;
 }
@@ -131,6 +64,14 @@ QString MarginsText(const CropMargins& M) {
 int FilmCrop::UsedFrames() const {
     return int(std::count_if(Frames.begin(), Frames.end(),
                              [](const FilmCropFrame& F) { return F.Use == FilmFrameUse::Used; }));
+}
+
+std::vector<int64_t> FilmCrop::DisagreeingFrames() const {
+    std::vector<int64_t> Numbers;
+    for (const FilmCropFrame& Frame : Frames)
+        if (Frame.Disagrees)
+            Numbers.push_back(Frame.Number);
+    return Numbers;
 }
 
 std::vector<int64_t> FilmSampleFrames(int64_t FrameCount, const FilmCropOptions& Options) {
@@ -156,31 +97,12 @@ std::vector<int64_t> FilmSampleFrames(int64_t FrameCount, const FilmCropOptions&
 }
 
 std::optional<CropMargins> FrameBars(const QImage& Picture, bool* TextInBar) {
-    const QImage Rgb = Picture.format() == QImage::Format_RGB888
-                           ? Picture
-                           : Picture.convertToFormat(QImage::Format_RGB888);
-    const int W = Rgb.width(), H = Rgb.height();
-    if (W < 2 || H < 2)
-        return std::nullopt;
-    CropMargins Bars;
-    bool Passed = false;
-    Lines Rows(Rgb, true, 0, W);
-    const BarText RowText(H);
-    Bars.Y1 = BarWidth(H, RowText, Passed, [&](int I) { return Rows.Flat(I); });
-    Bars.Y2 = BarWidth(H - Bars.Y1, RowText, Passed, [&](int I) { return Rows.Flat(H - 1 - I); });
-    if (Bars.Y1 + Bars.Y2 >= H)
-        return std::nullopt;
-    // Columns between the top and bottom bars: what a bar holds does not count.
-    Lines Columns(Rgb, false, Bars.Y1, H - Bars.Y2);
-    const BarText ColumnText(W);
-    Bars.X1 = BarWidth(W, ColumnText, Passed, [&](int I) { return Columns.Flat(I); });
-    Bars.X2 =
-        BarWidth(W - Bars.X1, ColumnText, Passed, [&](int I) { return Columns.Flat(W - 1 - I); });
-    if (Bars.X1 + Bars.X2 >= W)
+    const std::optional<FrameReading> Reading = ReadFrameBars(Picture);
+    if (!Reading)
         return std::nullopt;
     if (TextInBar)
-        *TextInBar = Passed;
-    return Bars;
+        *TextInBar = Reading->TextInBar;
+    return BarsOf(*Reading);
 }
 
 std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& Read,
@@ -190,22 +112,18 @@ std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& 
     if (Progress && !Progress(0, Total))
         return std::nullopt;
     FilmCrop Crop;
-    std::optional<CropMargins> Narrowest;
+    std::vector<FrameReading> Readings;
     for (int I = 0; I < Total; ++I) {
         FilmCropFrame Frame;
         Frame.Number = Numbers[I];
         const QImage Picture = Read(Frame.Number);
-        const std::optional<CropMargins> Bars =
-            Picture.isNull() ? std::nullopt : FrameBars(Picture, &Frame.TextInBar);
-        if (Bars) {
+        const std::optional<FrameReading> Reading =
+            Picture.isNull() ? std::nullopt : ReadFrameBars(Picture);
+        if (Reading) {
             Frame.Use = FilmFrameUse::Used;
-            Frame.Bars = *Bars;
-            if (!Narrowest)
-                Narrowest = *Bars;
-            Narrowest->X1 = std::min(Narrowest->X1, Bars->X1);
-            Narrowest->X2 = std::min(Narrowest->X2, Bars->X2);
-            Narrowest->Y1 = std::min(Narrowest->Y1, Bars->Y1);
-            Narrowest->Y2 = std::min(Narrowest->Y2, Bars->Y2);
+            Frame.Bars = BarsOf(*Reading);
+            Frame.TextInBar = Reading->TextInBar;
+            Readings.push_back(*Reading);
         } else {
             Frame.Use = Picture.isNull() ? FilmFrameUse::Missing : FilmFrameUse::Uniform;
         }
@@ -213,21 +131,35 @@ std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& 
         if (Progress && !Progress(I + 1, Total))
             return std::nullopt;
     }
-    if (!Narrowest)
+    if (Readings.empty())
         throw KadrelError(
             QStringLiteral("None of the %1 frames looked at shows a picture: no margins proposed.")
                 .arg(Total));
-    Crop.Margins = {RoundDownToEven(Narrowest->X1), RoundDownToEven(Narrowest->X2),
-                    RoundDownToEven(Narrowest->Y1), RoundDownToEven(Narrowest->Y2)};
+    CropMargins Agreed;
+    for (int Side = 0; Side < 4; ++Side) {
+        Agreed.*Margins[Side] = AgreedBar(Readings, Side);
+        Crop.Margins.*Margins[Side] = RoundDownToEven(Agreed.*Margins[Side]);
+    }
+    for (FilmCropFrame& Frame : Crop.Frames)
+        Frame.Disagrees = Frame.Use == FilmFrameUse::Used && Frame.Bars != Agreed;
     return Crop;
 }
 
 QString FilmCropReport(const FilmCrop& Crop) {
-    QString Text = QStringLiteral("Margins %1: the narrowest bar on each side among the %2 of %3 "
-                                  "frames looked at that show a picture, rounded down to even.\n")
+    QString Text = QStringLiteral("Margins %1: on each side the bar most of the %2 of %3 frames "
+                                  "looked at that show a picture agree on, narrowed where one "
+                                  "shows picture inside it, rounded down to even.\n")
                        .arg(MarginsText(Crop.Margins))
                        .arg(Crop.UsedFrames())
                        .arg(Crop.Frames.size());
+    const std::vector<int64_t> Disagreeing = Crop.DisagreeingFrames();
+    if (!Disagreeing.empty()) {
+        QStringList Numbers;
+        for (const int64_t Number : Disagreeing)
+            Numbers << QString::number(Number);
+        Text +=
+            QStringLiteral("Frames that disagree: %1.\n").arg(Numbers.join(QStringLiteral(", ")));
+    }
     for (const FilmCropFrame& Frame : Crop.Frames) {
         Text += QStringLiteral("\nFrame %1: ").arg(Frame.Number);
         switch (Frame.Use) {
@@ -235,6 +167,8 @@ QString FilmCropReport(const FilmCrop& Crop) {
             Text += MarginsText(Frame.Bars);
             if (Frame.TextInBar)
                 Text += QStringLiteral(" (text in a bar passed over)");
+            if (Frame.Disagrees)
+                Text += QStringLiteral(", disagrees");
             break;
         case FilmFrameUse::Uniform:
             Text += QStringLiteral("no picture, left out");
@@ -262,8 +196,12 @@ FilmFrameReader DecoderFrameReader(TMPEG2Decoder& Decoder) {
     return [&Decoder](int64_t Number) {
         Decoder.Seek(0);
         Decoder.Skip(int(std::clamp<int64_t>(Number - 1, 0, INT_MAX)));
-        const uint8_t* Frame = Decoder.GetFrame();
-        return Frame ? DecodedFrameImage(Frame, Decoder.FrameInfo.Width, Decoder.FrameInfo.Height)
-                     : QImage();
+        const LumaPlane Luma = Decoder.GetFrame() ? Decoder.FrameLuma() : LumaPlane{};
+        if (!Luma.Data)
+            return QImage();
+        QImage Picture(Luma.Width, Luma.Height, QImage::Format_Grayscale8);
+        for (int Row = 0; Row < Luma.Height; ++Row)
+            std::memcpy(Picture.scanLine(Row), Luma.Data + Row * Luma.Stride, size_t(Luma.Width));
+        return Picture;
     };
 }

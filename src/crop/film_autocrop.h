@@ -14,11 +14,13 @@
 class TMPEG2Decoder;
 
 // Autocrop over a whole film: it looks at frames spread over the source, finds the bars on all
-// four sides of each (lines of nearly one colour, allowing for grain and compression, and
+// four sides of each in the decoded luma (lines that are flat whatever their level, allowing
+// for grain, the ringing compression leaves next to the picture's edge and the odd speck, and
 // passing over text burnt into a bar), leaves out frames without picture content (black, a
-// fade), and proposes the even margins that every frame with picture content agrees with: the
-// narrowest bar on each side, rounded down to an even number, so no picture any of those
-// frames shows is cut. A film that opens up to a larger picture in some scene keeps it.
+// fade), and proposes on each side the bar most frames agree on, rounded down to an even
+// number. One frame's noise does not decide; a frame that shows picture inside the proposed
+// bar does: a film that opens up to a larger picture in some scene keeps it. Frames whose bars
+// differ from the proposal are named, for the user to judge.
 
 struct FilmCropOptions {
     int Frames = 20;        // frames to look at
@@ -36,16 +38,19 @@ struct FilmCropFrame {
     FilmFrameUse Use = FilmFrameUse::Missing;
     CropMargins Bars;       // the bars found on its four sides, where used
     bool TextInBar = false; // text inside a bar (subtitles, a logo) was passed over
+    bool Disagrees = false; // used, with bars other than the proposal on some side
 };
 
 struct FilmCrop {
     CropMargins Margins;               // the proposal
     std::vector<FilmCropFrame> Frames; // every frame looked at, in the film's order
     int UsedFrames() const;
+    std::vector<int64_t> DisagreeingFrames() const; // their numbers, in the film's order
 };
 
-// Frame Number (1 for the first) of the source, top row first; a null picture where the source
-// has none.
+// Frame Number (1 for the first) of the source, top row first: its luma as decoded (8-bit
+// grey; any other picture is taken by its grey levels), or a null picture where the source has
+// none.
 using FilmFrameReader = std::function<QImage(int64_t Number)>;
 
 // The numbers of the frames to look at in a film of FrameCount frames: Options.Frames of them
@@ -53,8 +58,9 @@ using FilmFrameReader = std::function<QImage(int64_t Number)>;
 // a count of frames to look at below 1, or a share left out outside 0 to 0.45.
 std::vector<int64_t> FilmSampleFrames(int64_t FrameCount, const FilmCropOptions& Options);
 
-// The bars on the four sides of one picture, left and right found between the top and bottom
-// bars; none where the picture is nearly uniform. TextInBar, where given, tells whether text
+// The bars on the four sides of one picture (its luma: 8-bit grey, or the grey levels of any
+// other), left and right found between the top and bottom bars; none where the picture shows
+// no picture content (nearly uniform, a fade). TextInBar, where given, tells whether text
 // inside a bar was passed over.
 std::optional<CropMargins> FrameBars(const QImage& Picture, bool* TextInBar = nullptr);
 
@@ -65,13 +71,13 @@ std::optional<FilmCrop> FilmAutoCrop(int64_t FrameCount, const FilmFrameReader& 
                                      const FilmCropOptions& Options = {},
                                      const ProgressHook& Progress = {});
 
-// What the proposal is based on, for the user to judge: the margins, then one line per frame
-// looked at with its bars or why it was left out.
+// What the proposal is based on, for the user to judge: the margins, the frames that disagree,
+// then one line per frame looked at with its bars or why it was left out.
 QString FilmCropReport(const FilmCrop& Crop);
 
 // An open decoder as a film: its frames from its time stamps (the duration scan; the last
 // stretch before the end of the file, whose frames the scan cannot tell, is not counted), and
-// frame k read as the crop window's "go to" reads it: Seek(0), Skip(k - 1), GetFrame. Both
-// leave the decoder standing elsewhere.
+// frame k read as the crop window's "go to" reads it: Seek(0), Skip(k - 1), GetFrame, and
+// handed on as its luma plane. Both leave the decoder standing elsewhere.
 int64_t DecoderFrameCount(TMPEG2Decoder& Decoder);
 FilmFrameReader DecoderFrameReader(TMPEG2Decoder& Decoder);

@@ -57,6 +57,7 @@ EMPEG2Error Unable(const QString& FileName, const QString& Reason) {
 
 void TMPEG2Decoder::Open(const QString& FileName, int Program) {
     FileSize = 0;
+    FrameShown = false;
     if (const QString Reason = ReasonNotReadable(FileName); !Reason.isEmpty()) {
         Stream->Close();
         throw Unable(FileName, Reason);
@@ -97,6 +98,7 @@ void TMPEG2Decoder::TakeOpened() {
 }
 
 void TMPEG2Decoder::Open(const SourceInfo& Source) {
+    FrameShown = false;
     if (Source.Kind == SourceKind::DvdTitle) {
         // A disc that cannot be read (encrypted, damaged) says why in its own words.
         FileSize = 0;
@@ -112,6 +114,7 @@ void TMPEG2Decoder::Open(const SourceInfo& Source) {
 }
 
 void TMPEG2Decoder::Close() {
+    FrameShown = false;
     FileSize = 0;
     Stream->Close();
 }
@@ -119,15 +122,22 @@ void TMPEG2Decoder::Close() {
 const uint8_t* TMPEG2Decoder::GetFrame() {
     const uint8_t* Frame = Stream->ReadFrame();
     TimeStamp += static_cast<uint32_t>(TicksPerFrame);
+    FrameShown = Frame != nullptr;
     return Frame;
 }
 
+LumaPlane TMPEG2Decoder::FrameLuma() const {
+    return FrameShown ? Stream->FrameLuma() : LumaPlane{};
+}
+
 void TMPEG2Decoder::Skip(int Count) {
+    FrameShown = false;
     Stream->SkipFrames(Count);
     TimeStamp += static_cast<uint32_t>(static_cast<int64_t>(Count) * TicksPerFrame);
 }
 
 void TMPEG2Decoder::Seek(int64_t Position) {
+    FrameShown = false;
     // The time of the frame found, counted in TicksPerFrame from frame 1 as GetFrame and Skip
     // count: frame numbers and the duration scan then agree with the frames a user steps
     // through, also where the stream's own stamps are rounded (23.976 f/s) or fall between

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/fraction.h"
 #include "core/source_info.h"
+#include "video/luma_plane.h"
 
 #include <QString>
 
@@ -57,6 +58,10 @@ public:
     // picture shown k - 1 frame durations after frame 1; where none starts then, the one
     // before again. Null past the end. TimeStamp moves on by TicksPerFrame either way.
     const uint8_t* GetFrame();
+    // The luma plane of the frame the last GetFrame gave, as decoded: what judging a picture's
+    // brightness needs without the colour conversion's rounding. Valid until the decoder moves;
+    // empty when the last GetFrame gave null or the decoder moved since.
+    LumaPlane FrameLuma() const;
     // Passes over Count frames; TimeStamp moves on by Count * TicksPerFrame.
     void Skip(int Count);
     // Goes to a byte position (0 .. FileSize; 0 is the start, frame 1) and takes the time
@@ -95,4 +100,5 @@ private:
 
     LiveCount Counted;
     std::unique_ptr<VideoStream> Stream;
+    bool FrameShown = false; // the last GetFrame gave a frame, and nothing moved since
 };

@@ -76,6 +76,8 @@ public:
     // until the next call. Null past the end of the stream (the frame position still moves
     // on by one).
     const uint8_t* ReadFrame() override;
+    // The luma plane of the held picture, straight from the decoder (no conversion).
+    LumaPlane FrameLuma() const override;
 
     // For the benchmark's comparison only: true makes skipping decode every skipped frame.
     void SetDecodeEverySkippedFrame(bool On) { DecodeEverything = On; }

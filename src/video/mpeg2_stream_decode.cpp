@@ -11,6 +11,10 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -192,6 +196,18 @@ void Mpeg2Stream::HoldFrame() {
     Held = Waiting;
     Waiting = DecodedPicture();
     Converted = false;
+}
+
+LumaPlane Mpeg2Stream::FrameLuma() const {
+    const AVFrame* F = FF->Held;
+    // Every MPEG-1/2 picture format keeps one byte per luma sample in plane 0; anything else
+    // (a hardware frame) has no plane to lend.
+    const AVPixFmtDescriptor* Format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(F->format));
+    if (!Held.Have || !F->data[0] || !Format ||
+        (Format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)) ||
+        Format->comp[0].plane != 0 || Format->comp[0].step != 1 || Format->comp[0].depth != 8)
+        return {};
+    return {F->data[0], F->width, F->height, F->linesize[0]};
 }
 
 void Mpeg2Stream::Convert() {

@@ -9,6 +9,7 @@
 #include "core/fraction.h"
 #include "core/progress.h"
 #include "core/source_info.h"
+#include "video/luma_plane.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,9 @@ public:
     virtual int64_t BytesRead() const = 0;
     virtual void SkipFrames(int64_t Count) = 0;
     virtual const uint8_t* ReadFrame() = 0;
+    // The luma plane of the picture the last ReadFrame converted, owned by the stream until it
+    // reads again; empty before any.
+    virtual LumaPlane FrameLuma() const = 0;
 };
 
 class VideoLibrary {

@@ -95,6 +95,13 @@ QJsonArray UsedFrames(const FilmCrop& Crop) {
     return Frames;
 }
 
+QJsonArray Numbers(const std::vector<int64_t>& List) {
+    QJsonArray Array;
+    for (const int64_t Number : List)
+        Array.append(qint64(Number));
+    return Array;
+}
+
 TEST_F(AutocropCommand, OverTheWholeFilmProposesWhatAutocropFilmProposes) {
     const QString File = Video("windowbox.vob", Windowboxed());
     const Result Run = Kadrel({"autocrop", File, "--json"});
@@ -105,6 +112,7 @@ TEST_F(AutocropCommand, OverTheWholeFilmProposesWhatAutocropFilmProposes) {
     EXPECT_EQ(Found["top"].toInt(), 32);
     EXPECT_EQ(Found["bottom"].toInt(), 36);
     EXPECT_EQ(Found["frames"].toArray().size(), 20);
+    EXPECT_EQ(Found["disagreeing"].toArray(), QJsonArray());
 
     Kadrel_Crop->OpenSource(File, DetectSourceKind(File));
     ChooseFile("iAutoCropFilm");
@@ -125,6 +133,29 @@ TEST_F(AutocropCommand, OverTheWholeFilmProposesWhatAutocropFilmProposes) {
     EXPECT_EQ(Eight["frames"].toArray().size(), 8);
     EXPECT_EQ(Eight["top"].toInt(), Unit->Margins.Y1);
     EXPECT_EQ(Eight["left"].toInt(), Unit->Margins.X1);
+}
+
+// A film whose picture opens up to the full frame in one scene: the frames with bars disagree
+// with the proposal, in JSON as the unit names them and in text as the crop window's message.
+TEST_F(AutocropCommand, NamesTheFramesThatDisagree) {
+    TTestVideoSpec Spec = CommandLineTest::FilmSpec();
+    Spec.Noise = 16;
+    Spec.BarTop = Spec.BarBottom = 40;
+    Spec.Scenes = {{Spec.Frames / 2, Spec.Frames - 1, TTestLook::FullFrame}};
+    const QString File = Video("opens-up.vob", Spec);
+    TMPEG2Decoder Decoder;
+    Decoder.Open(File);
+    const std::optional<FilmCrop> Unit =
+        FilmAutoCrop(DecoderFrameCount(Decoder), DecoderFrameReader(Decoder));
+    ASSERT_TRUE(Unit);
+    ASSERT_FALSE(Unit->DisagreeingFrames().empty());
+    const QJsonObject Found = Kadrel({"autocrop", File, "--json"}).Json();
+    EXPECT_EQ(Found["top"].toInt(), 0);
+    EXPECT_EQ(Found["disagreeing"].toArray(), Numbers(Unit->DisagreeingFrames()));
+    const QString Plain = QString::fromUtf8(Kadrel({"autocrop", File}).Out);
+    EXPECT_TRUE(Plain.contains(
+        QStringLiteral("\nFrames that disagree: %1, ").arg(Unit->DisagreeingFrames().front())))
+        << Plain.toStdString();
 }
 
 TEST_F(AutocropCommand, RefusesFramesItCannotRead) {

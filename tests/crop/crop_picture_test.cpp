@@ -176,13 +176,41 @@ TEST_F(PictureTest, AutocropFilmSetsFourMarginsAndKeepsTheFrameOnShow) {
     ASSERT_EQ(Scripted.Messages.size(), 1u);
     EXPECT_EQ(Scripted.Messages[0].Kind, MessageKind::Information);
     EXPECT_TRUE(Scripted.Messages[0].Text.startsWith(
-        QStringLiteral("Margins left 24, right 28, top 32, bottom 36: the narrowest bar on each "
-                       "side among the 20 of 20 frames")))
+        QStringLiteral("Margins left 24, right 28, top 32, bottom 36: on each side the bar most "
+                       "of the 20 of 20 frames")))
         << Scripted.Messages[0].Text.toStdString();
     EXPECT_EQ(Kadrel_Crop->windowTitle(), Title);
     EXPECT_EQ(ReadFrameNumber(Kadrel_Crop->Picture(), Spec), 40);
     QTest::mouseClick(Form().bFwd, Qt::LeftButton);
     EXPECT_EQ(ReadFrameNumber(Kadrel_Crop->Picture(), Spec), 41);
+}
+
+// Where frames disagree with the proposal (here those with bars, in a film whose picture opens
+// up to the full frame in one scene), the message names them and offers to go to the first:
+// declined, the frame on show stays; accepted, the window shows that frame.
+TEST_F(PictureTest, AutocropFilmOffersToGoToAFrameThatDisagrees) {
+    TTestVideoSpec Spec = Sized(352, 288);
+    Spec.Frames = 100;
+    Spec.Noise = 16;
+    Spec.BarTop = Spec.BarBottom = 48;
+    Spec.Scenes = {{50, 80, TTestLook::FullFrame}};
+    Open(Video(QStringLiteral("opens-up.vob"), Spec), VobFilter);
+    for (const MessageAnswer Answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        Scripted.Messages.clear();
+        Scripted.MessageAnswers = {Answer};
+        ChooseFile("iAutoCropFilm");
+        EXPECT_EQ(Margins(), (QStringList{"0", "0", "0", "0"}));
+        ASSERT_EQ(Scripted.Messages.size(), 1u);
+        EXPECT_EQ(Scripted.Messages[0].Kind, MessageKind::Confirmation);
+        const QString& Text = Scripted.Messages[0].Text;
+        // The first frame looked at: the middle of the first of 20 stretches of 90 frames.
+        EXPECT_TRUE(Text.contains(QStringLiteral("Frames that disagree: 8, 12, 17, ")))
+            << Text.toStdString();
+        EXPECT_TRUE(Text.endsWith(QStringLiteral("\n\nGo to frame 8, the first that disagrees?")))
+            << Text.toStdString();
+    }
+    EXPECT_EQ(Form().eFrame->text(), QStringLiteral("8"));
+    EXPECT_EQ(ReadFrameNumber(Kadrel_Crop->Picture(), Spec), 8);
 }
 
 // The placeholder's rows hold many shades: no bar.

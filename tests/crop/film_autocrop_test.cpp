@@ -3,8 +3,8 @@
 #include "crop/film_autocrop.h"
 
 #include "core/errors.h"
-#include "video/mpeg2_decoder.h"
 #include "test_video.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -125,6 +125,7 @@ struct FakeFilm {
     }
 };
 
+// Two frames with picture disagree on every side: a tie, which the narrower bar wins.
 TEST(FilmAutoCrop, KeepsThePictureEveryFrameShowsWithEvenMargins) {
     FakeFilm Film;
     QImage Black(352, 288, QImage::Format_RGB888);
@@ -146,17 +147,95 @@ TEST(FilmAutoCrop, KeepsThePictureEveryFrameShowsWithEvenMargins) {
     EXPECT_EQ(Crop->Frames[2].Use, FilmFrameUse::Uniform);
     EXPECT_EQ(Crop->Frames[3].Use, FilmFrameUse::Missing);
     EXPECT_EQ(Crop->UsedFrames(), 2);
+    EXPECT_EQ(Crop->DisagreeingFrames(), (std::vector<int64_t>{1, 2}));
     const QString Report = FilmCropReport(*Crop);
     EXPECT_TRUE(Report.startsWith(
-        QStringLiteral("Margins left 20, right 22, top 40, bottom 40: the narrowest bar on each "
-                       "side among the 2 of 4 frames")))
+        QStringLiteral("Margins left 20, right 22, top 40, bottom 40: on each side the bar most "
+                       "of the 2 of 4 frames looked at that show a picture agree on, narrowed "
+                       "where one shows picture inside it, rounded down to even.\nFrames that "
+                       "disagree: 1, 2.\n\nFrame 1:")))
         << Report.toStdString();
-    EXPECT_TRUE(Report.contains(QStringLiteral(
-        "Frame 1: left 21, right 24, top 45, bottom 40 (text in a bar passed over)\n")));
-    EXPECT_TRUE(Report.contains(QStringLiteral("Frame 2: left 25, right 23, top 40, bottom 47\n")));
+    EXPECT_TRUE(Report.contains(QStringLiteral("Frame 1: left 21, right 24, top 45, bottom 40 "
+                                               "(text in a bar passed over), disagrees\n")));
+    EXPECT_TRUE(Report.contains(
+        QStringLiteral("Frame 2: left 25, right 23, top 40, bottom 47, disagrees\n")));
     EXPECT_TRUE(Report.contains(QStringLiteral("Frame 3: no picture, left out")));
     EXPECT_TRUE(Report.contains(QStringLiteral("Frame 4: not decoded, left out")));
 }
+
+// A 352 x 288 luma frame with black bars (level 16) of Top and Bottom rows around a picture of
+// random levels. Ringing: the bar rows next to the picture vary by up to 14 levels, as an
+// encoder's blocks that hold bar and picture leave them (within a block's reach of the picture,
+// or, further, as no encoder does). Dark: the picture rows next to the bars are a faint dark
+// grey, as a night scene is.
+struct LumaLook {
+    int Top = 40, Bottom = 40;
+    int Ringing = 0, Dark = 0;
+};
+
+QImage LumaFrame(const LumaLook& Look, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    QImage Luma(352, 288, QImage::Format_Grayscale8);
+    for (int Y = 0; Y < 288; ++Y) {
+        const int IntoBar = std::max(Look.Top - 1 - Y, Y - (288 - Look.Bottom)); // 0 at the edge
+        const int IntoPicture = std::min(Y - Look.Top, 288 - Look.Bottom - 1 - Y);
+        for (int X = 0; X < 352; ++X) {
+            int Level = 16 + int(Random() % 220);
+            if (IntoBar >= 0)
+                Level = IntoBar < Look.Ringing ? 16 + int(Random() % 29) - 14 : 16;
+            else if (IntoPicture < Look.Dark)
+                Level = 20 + int(Random() % 5);
+            Luma.scanLine(Y)[X] = uchar(std::clamp(Level, 0, 255));
+        }
+    }
+    return Luma;
+}
+
+struct AgreementCase {
+    const char* Name;
+    std::vector<LumaLook> Frames;
+    int Top, Bottom; // the proposal
+    std::vector<int64_t> Disagreeing;
+};
+
+void PrintTo(const AgreementCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
+
+class Agreement : public testing::TestWithParam<AgreementCase> {};
+
+// Ringing within a block of the picture belongs to the bar. Each side takes the bar most frames
+// agree on: a frame whose noise hides the bar's last rows, or whose dark picture looks like more
+// bar, is named and outvoted; a frame that shows picture inside the bar wins over any majority.
+TEST_P(Agreement, DecidesEachSideByMostFramesUnlessOneShowsPictureInside) {
+    const AgreementCase& C = GetParam();
+    FakeFilm Film;
+    for (size_t I = 0; I < C.Frames.size(); ++I)
+        Film.Pictures[int64_t(I) + 1] = LumaFrame(C.Frames[I], unsigned(I) + 1);
+    const int64_t Count = int64_t(C.Frames.size());
+    const std::optional<FilmCrop> Crop = FilmAutoCrop(Count, Film.Reader(), {int(Count), 0});
+    ASSERT_TRUE(Crop);
+    EXPECT_EQ(Crop->Margins, (CropMargins{0, 0, C.Top, C.Bottom}))
+        << FilmCropReport(*Crop).toStdString();
+    EXPECT_EQ(Crop->DisagreeingFrames(), C.Disagreeing);
+}
+
+const LumaLook Plain{};
+const LumaLook Ringing{40, 40, 6, 0};
+const LumaLook Noisy{40, 40, 20, 0};
+const LumaLook Dark{40, 40, 0, 30};
+const LumaLook Full{0, 0, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    FilmAutoCrop, Agreement,
+    testing::Values(
+        AgreementCase{"RingingIsPassedOver", {Plain, Ringing, Plain, Ringing}, 40, 40, {}},
+        AgreementCase{"NoiseIsOutvoted", {Plain, Noisy, Plain, Noisy, Plain}, 40, 40, {2, 4}},
+        AgreementCase{"DarkPictureIsOutvoted", {Dark, Dark, Plain, Plain, Plain}, 40, 40, {1, 2}},
+        AgreementCase{"OddBarsRoundDownToEven", {{37, 43}, {37, 43}, {37, 43}}, 36, 42, {}},
+        AgreementCase{
+            "PictureInsideTheBarWins", {Plain, Plain, Full, Plain, Plain}, 0, 0, {1, 2, 4, 5}}),
+    [](const testing::TestParamInfo<AgreementCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(FilmAutoCrop, ReportsProgressAndStopsWhenCancelled) {
     FakeFilm Film;

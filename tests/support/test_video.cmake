@@ -1,5 +1,6 @@
 # kadrel_test_video: the MPEG-2 test-video generator (a frame code in every picture), DVDs
-# authored from its streams, DGIndex project files and damaged copies. A library of its own,
+# authored from its streams, DGIndex project files, damaged copies, and the Autocrop corpus
+# of real-looking encodes made by the ffmpeg tool. A library of its own,
 # included by tests/support and by bench/, so the benchmark can use it without the test main.
 if(NOT TARGET kadrel_test_video)
   add_library(kadrel_test_video STATIC
@@ -13,7 +14,9 @@ if(NOT TARGET kadrel_test_video)
     ${CMAKE_CURRENT_LIST_DIR}/test_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_dvd.h
     ${CMAKE_CURRENT_LIST_DIR}/test_dvd.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/dvd_test_disc.h)
+    ${CMAKE_CURRENT_LIST_DIR}/dvd_test_disc.h
+    ${CMAKE_CURRENT_LIST_DIR}/autocrop_corpus.h
+    ${CMAKE_CURRENT_LIST_DIR}/autocrop_corpus.cpp)
   target_include_directories(kadrel_test_video PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(kadrel_test_video PUBLIC Qt6::Core Qt6::Gui PRIVATE PkgConfig::FFMPEG)
 endif()
