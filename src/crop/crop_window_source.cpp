@@ -82,6 +82,8 @@ void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, int Ti
             Hooks.Progress = ProgressFor(this, QStringLiteral("Scanning the project's video files..."));
         else if (Kind == SourceKind::DvdTitle)
             Hooks.Progress = ProgressFor(this, QStringLiteral("Reading the DVD..."));
+        else
+            Hooks.Progress = ProgressFor(this, QStringLiteral("Finding the video's running time..."));
         Hooks.Warning = [](const QString& Text) { ShowMessage(MessageKind::Warning, Text); };
         Hooks.ScanVobDuration = Live.ScanVobDuration();
         OpenVideo(ProbeSource(FileName, Kind, Title, Hooks));

@@ -16,9 +16,11 @@
 
 namespace {
 
-// The duration scan of one file, its corrupt time stamps told through the hook.
-DurationScan ScanFile(const QString& FileName, int Program, const ProbeHooks& Hooks) {
-    const DurationScan Scan = ScanVideoDuration(FileName, Program);
+// The duration scan of one file, its corrupt time stamps told through the
+// hook; Progress, where given, follows the scan and can cancel it.
+DurationScan ScanFile(const QString& FileName, int Program, const ProbeHooks& Hooks,
+                      const ProgressHook& Progress = {}) {
+    const DurationScan Scan = ScanVideoDuration(FileName, Program, Progress);
     if (Scan.CorruptTimeStamps && Hooks.Warning)
         Hooks.Warning(QStringLiteral("Corrupt timestamp info in ") + FileName +
                       QStringLiteral("\rResult might be unreliable"));
@@ -152,7 +154,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title, const Pr
         Source.Timed = Hooks.ScanVobDuration || Kind != SourceKind::ProgramStream ||
                        !Path.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive);
         if (Source.Timed)
-            Source.Seconds = ScanFile(Path, Title, Hooks).Seconds;
+            Source.Seconds = ScanFile(Path, Title, Hooks, Hooks.Progress).Seconds;
         break;
     case SourceKind::DvdTitle: {
         QStringList LeftOut;

@@ -18,7 +18,7 @@ class TMPEG2Decoder;
 using WarningHook = std::function<void(const QString& Text)>;
 
 struct ProbeHooks {
-    ProgressHook Progress; // a project's scan, a disc's index
+    ProgressHook Progress; // a project's files, a disc's index, a stream's duration scan
     WarningHook Warning;
     // A .vob file opened by itself has its running time scanned only when
     // this is on; otherwise Timed is false.

@@ -75,14 +75,16 @@ void TMPEG2Decoder::TakeOpened() {
     // header: each frame would cost seconds and up to gigabytes, so it is refused too.
     const int64_t Area = static_cast<int64_t>(Info.Width) * Info.Height;
     if (Area <= 0 || Info.Width > LargestSide || Info.Height > LargestSide || Area > LargestArea) {
-        Stream->Close();
-        throw EMPEG2Error(
+        // Said before the stream closes, which forgets the size.
+        const QString Reason =
             Area <= 0 ? QStringLiteral("Error decoding video: no sequence header gives the "
                                        "picture's size")
                       : QStringLiteral("Error decoding video: its picture size %1 x %2 is beyond "
                                        "any MPEG-2 level")
                             .arg(Info.Width)
-                            .arg(Info.Height));
+                            .arg(Info.Height);
+        Stream->Close();
+        throw EMPEG2Error(Reason);
     }
     FrameInfo.Width = Info.Width;
     FrameInfo.Height = Info.Height;

@@ -217,17 +217,22 @@ TEST_F(OptionsWindow, SaveOptionsWritesInterleaveOnlyForOther) {
                          "calculate overhead=0\n");
 }
 
-TEST_F(OptionsWindow, SaveOptionsStopsAtANonWholeInterleave) {
+// The interleave cannot be stored, the rest of the section is, and the
+// error names the key.
+TEST_F(OptionsWindow, SaveOptionsNamesANonWholeInterleaveAndSavesTheRest) {
     TKadrel_Opt W(Live);
     W.ui().eInterval->setText("1.5");
     W.ui().rMs->click(); // written as an integer even in ms
     try {
         W.SaveOptions();
         ADD_FAILURE() << "no error";
-    } catch (const EConvertError& E) {
-        EXPECT_EQ(E.message(), "'1.5' is not a valid integer value");
+    } catch (const KadrelError& E) {
+        EXPECT_EQ(E.message(), "These settings were not saved: \"audio interleave\" ('1.5' is "
+                               "not a valid integer value)");
     }
-    EXPECT_EQ(Content(), "[Overhead]\nstandard avi=1\naudio type=2\n");
+    EXPECT_TRUE(Content().startsWith("[Overhead]\nstandard avi=1\naudio type=2\n"))
+        << Content().toStdString();
+    EXPECT_FALSE(Content().contains("audio interleave"));
 }
 
 TEST_F(OptionsWindow, UnknownAudioTypeStaysUnknownAfterSaving) {

@@ -91,6 +91,30 @@ TEST_F(HostileTest, ACancelledProjectScanChangesNothing) {
     EXPECT_TRUE(MainForm().bSave->isEnabled());
 }
 
+// A single stream's duration scan shows its progress too, and cancelling it
+// leaves the video on screen and the running time as they were.
+TEST_F(HostileTest, ACancelledStreamScanChangesNothing) {
+    const auto Stream = [](const char* Name, int Seconds, int Width) {
+        TTestVideoSpec Spec = Small(Seconds * 25);
+        Spec.Width = Width;
+        Spec.BitRateKbit = 3000;
+        return Video(QLatin1String(Name), Spec);
+    };
+    const QString First = Stream("ten.mpg", 10, 176);
+    Kadrel_Main->SetResolution(640, 352);
+    Open(First, MpegFilter);
+    ASSERT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:10"));
+    Scripted.CancelAtStep = 1;
+    Open(Stream("twenty.mpg", 20, 208), MpegFilter);
+    EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
+    ASSERT_FALSE(Scripted.Progresses.empty());
+    EXPECT_GT(Scripted.Progresses.back().Steps, 0);
+    EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:10"));
+    EXPECT_EQ(Kadrel_Crop->Picture().width(), 176);
+    EXPECT_EQ(Kadrel_Main->session().Source().Path, First);
+    EXPECT_TRUE(MainForm().bSave->isEnabled());
+}
+
 // A file shorter than the scan's window is read whole.
 TEST_F(HostileTest, AShortVobHasItsRunningTime) {
     TTestVideoSpec Spec = Small(75);

@@ -161,6 +161,7 @@ TEST_F(PictureTest, AutocropFilmSetsFourMarginsAndKeepsTheFrameOnShow) {
     Type(Form().eX2, QStringLiteral("340"));
     // Cancelled in its progress dialog, it changes nothing.
     Scripted.CancelAtStep = 5;
+    Scripted.Progresses.clear();
     ChooseFile("iAutoCropFilm");
     ASSERT_EQ(Scripted.Progresses.size(), 1u);
     EXPECT_EQ(Scripted.Progresses[0].LastTotal, 20);
