@@ -4,8 +4,9 @@
 #include "core/std_func.h"
 #include "source/d2v_project.h"
 #include "source/input_kind.h"
-#include "video/mpeg2_decoder.h"
 #include "source/picture_file.h"
+#include "video/mpeg2_decoder.h"
+#include "video/scan_type.h"
 #include "video/video_duration.h"
 #include "video/video_library.h"
 
@@ -86,7 +87,7 @@ void ListPrograms(SourceInfo& Source) {
             try {
                 const DurationScan Scan = ScanVideoDuration(Source.Path, Program.Number);
                 Title.Seconds = Scan.Seconds;
-                Title.Frames = FramesIn(Scan.Seconds, Scan.FrameRate);
+                Title.Frames = Scan.Frames;
             } catch (const EMPEG2Error&) {
             }
         }
@@ -96,6 +97,7 @@ void ListPrograms(SourceInfo& Source) {
 
 SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
     SourceInfo Source;
+    DurationScan Scan; // the whole-file scan of a video: its frames to the picture
     switch (Kind) {
     case SourceKind::Project:
         Source = ReadProject(Path, ScanWholeSeconds);
@@ -117,10 +119,11 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
         Source.Path = Path;
         Source.Files = {Path};
         Source.Title = Title;
-        Source.Seconds = ScanVideoDuration(Path, Title).Seconds;
+        Scan = ScanVideoDuration(Path, Title);
         break;
     case SourceKind::DvdTitle:
         Source = Video().ReadDvdSource(Path, Title, {}, nullptr);
+        Scan = ScanDvdTitleDuration(Path, Source.Title, Source.FrameRate);
         break;
     case SourceKind::None:
         throw KadrelError(
@@ -129,7 +132,14 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title) {
     TMPEG2Decoder Decoder;
     Decoder.Open(Source);
     DescribeVideo(Decoder, Source);
-    CountFrames(Source);
+    if (Kind == SourceKind::Project) {
+        CountFrames(Source);
+    } else {
+        Source.Seconds = Scan.Seconds;
+        Source.Frames = Scan.Frames;
+        Source.Unshowable = Scan.Census.Unshowable;
+        Source.Scan = DetectScanType(Scan.Census, Decoder);
+    }
     if (Kind == SourceKind::TransportStream)
         ListPrograms(Source);
     return Source;

@@ -1,29 +1,37 @@
 #pragma once
 
 #include "core/fraction.h"
+#include "video/video_library.h"
 
 #include <QString>
 
 class TMPEG2Decoder;
 
-// The running time of an MPEG-2 file from its time stamps: a temporary
-// decoder opens the file and seeks back from its end, 100000, 300000, 500000
-// ... bytes before it, until a time stamp other than the first one turns up
-// or the start has been passed. A file no longer than the first window is
-// read frame by frame instead: its running time is its frames' time.
+// The running time of an MPEG-2 video. Of a file or a DVD title it is exact: every picture
+// header is read (no picture decoded) and the pictures a decoder shows are counted, so the
+// frames are those FFmpeg's decoder gives, and the seconds the time they are shown, repeated
+// fields included. An open decoder is scanned from its time stamps instead (an estimate, see
+// below).
 struct DurationScan {
     double Seconds = 0;
-    Fraction FrameRate; // the video's, exact
+    Fraction FrameRate; // the video's as coded, exact
     // The last time stamp found lies before the first one: the seconds then
-    // count from 0 and may be wrong.
+    // count from 0 and may be wrong (the estimate only).
     bool CorruptTimeStamps = false;
+    std::int64_t Frames = 0; // the pictures shown (exact scans only)
+    PictureCensus Census;    // exact scans only
 };
 
 // Of a transport stream, the video of program number Program (0: the first with MPEG-2
 // video). Raises the decoder's error when the file cannot be opened or decoded.
 DurationScan ScanVideoDuration(const QString& FileName, int Program = 0);
-// The same scan on an open decoder standing at frame 1 (just opened, or sought to 0), which it
-// leaves where the scan ended.
+// Title Title (0: the longest) of a DVD folder or image, whose video is coded at Rate.
+DurationScan ScanDvdTitleDuration(const QString& Path, int Title, const Fraction& Rate);
+// An estimate on an open decoder standing at frame 1 (just opened, or sought to 0), which it
+// leaves where the scan ended: it seeks back from the end, 100000, 300000, 500000 ... bytes
+// before it, until a time stamp other than the first one turns up or the start has been
+// passed, and takes the time between. A file no longer than the first window is read frame by
+// frame instead: its running time is its frames' time.
 DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder);
 
 // Whole seconds of a scan: Seconds + 0.4, rounded with ties to even, so
