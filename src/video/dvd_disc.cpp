@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "core/std_func.h"
-#include "video/dvd_guard.h"
 #include "source/input_kind.h"
+#include "video/dvd_guard.h"
 
 #include <QDir>
 #include <QFile>
