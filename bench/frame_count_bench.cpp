@@ -152,8 +152,8 @@ void GoToUnstamped(benchmark::State& State) {
 } // namespace
 
 BENCHMARK(GoToUnstamped)->Arg(50)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanVobSet)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(ScanVobSet)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(FfprobeVobSet)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(ScanRecording)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(ScanRecording)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(FfprobeRecording)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_MAIN();
