@@ -140,12 +140,11 @@ void Mpeg2Stream::FindOrigin() {
     int64_t Pts = 0;
     if (FindStamp(0, Pts))
         FirstPts = Pts;
-    // A stream whose I-pictures carry no time stamps, at its start or in its middle, cannot
-    // be searched on them: it is searched on its counted I-pictures instead.
+    // A stream whose first I-picture carries no time stamp (a raw stream muxed without
+    // generated stamps stamps none of them) cannot be searched on them: it is searched on its
+    // counted I-pictures instead.
     KeyPicture Key;
-    FewStamps = !Source->Indexed() &&
-                (!ReadKeyPicture(0, MaxGapBytes, AV_NOPTS_VALUE, Key) ||
-                 !ReadKeyPicture(Source->Size() / 2, MaxGapBytes, AV_NOPTS_VALUE, Key));
+    FewStamps = !Source->Indexed() && !ReadKeyPicture(0, MaxGapBytes, AV_NOPTS_VALUE, Key);
     if (SeekSource(0)) {
         StartDecoding(0);
         if (DecodeNext() && FF->Frame->pts != AV_NOPTS_VALUE)
