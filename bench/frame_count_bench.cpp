@@ -89,7 +89,8 @@ qint64 FfprobeFrames(const QString& File) {
                  QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"),
                  File});
     Probe.waitForFinished(-1);
-    return Probe.readAllStandardOutput().trimmed().toLongLong();
+    // A transport stream's stream is printed under its program too: the first line.
+    return Probe.readAllStandardOutput().split('\n').value(0).toLongLong();
 }
 
 void Scan(benchmark::State& State, const QStringList& Files) {
