@@ -50,6 +50,12 @@ QJsonValue FractionValue(const Fraction& Value, bool Rate) {
     return Rate ? Value.rateText() : Value.aspectText();
 }
 
+// A project's running time is the sum of its files' whole seconds, its frames counted from
+// that; every other video's are counted picture by picture.
+bool Estimated(const SourceInfo& Source) {
+    return Source.Kind == SourceKind::Project;
+}
+
 QJsonObject InfoJson(const SourceInfo& Source) {
     QJsonObject Object{
         {QStringLiteral("kind"), SourceKindName(Source.Kind)},
@@ -62,6 +68,9 @@ QJsonObject InfoJson(const SourceInfo& Source) {
         {QStringLiteral("frame_rate"), FractionValue(Source.FrameRate, true)},
         {QStringLiteral("frames"), qint64(Source.Frames)},
         {QStringLiteral("duration"), Source.Seconds},
+        {QStringLiteral("duration_estimated"), Estimated(Source)},
+        {QStringLiteral("scan_type"), ScanTypeName(Source.Scan)},
+        {QStringLiteral("unshowable_pictures"), qint64(Source.Unshowable)},
     };
     if (!Source.Titles.isEmpty()) {
         QJsonArray Titles;
@@ -103,6 +112,7 @@ QString InfoText(const SourceInfo& Source) {
     const auto Known = [](const Fraction& Value, const QString& Text) {
         return Value.isValid() ? Text : QStringLiteral("n/a");
     };
+    const QString About = Estimated(Source) ? QStringLiteral("about ") : QString();
     QList<Fact> Facts{{QStringLiteral("File"), Source.Path},
                       {QStringLiteral("Kind"), KindText(Source.Kind)}};
     if (Source.Files.size() > 1 || Source.Kind == SourceKind::Project)
@@ -117,10 +127,17 @@ QString InfoText(const SourceInfo& Source) {
                    Known(Source.FrameRate, QStringLiteral("%1 frames/s (%2)")
                                                .arg(RoundToDecimals(Source.FrameRate.value(), 3))
                                                .arg(Source.FrameRate.rateText()))},
-                  {QStringLiteral("Frames"), QString::number(Source.Frames)},
+                  {QStringLiteral("Frames"), About + QString::number(Source.Frames)},
                   {QStringLiteral("Duration"),
-                   QStringLiteral("%1 (%2 s)")
-                       .arg(ClockText(Source.Seconds), FloatToText(Source.Seconds, 3))}});
+                   About + QStringLiteral("%1 (%2 s)")
+                               .arg(ClockText(Source.Seconds), FloatToText(Source.Seconds, 3))}});
+    if (IsVideo(Source.Kind) && Source.Kind != SourceKind::Project)
+        Facts.append({QStringLiteral("Scan type"), ScanTypeText(Source.Scan)});
+    if (Source.Unshowable > 0)
+        Facts.append({QStringLiteral("Unshowable"),
+                      QStringLiteral("%1 pictures before the first one a decoder shows (the "
+                                     "video starts inside a GOP)")
+                          .arg(Source.Unshowable)});
     QString Text = AlignedFacts(Facts);
     if (!Source.Titles.isEmpty())
         Text += TitlesText(Source);

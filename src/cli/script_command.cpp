@@ -4,6 +4,7 @@
 #include "cli/output.h"
 #include "cli/source_argument.h"
 #include "core/errors.h"
+#include "core/scan_handling.h"
 #include "core/settings.h"
 #include "output/avs_script.h"
 #include "output/script_files.h"
@@ -49,6 +50,12 @@ Resizer ParseResizer(const QString& Text) {
                             QStringLiteral("lanczos")};
     static constexpr Resizer ByName[] = {Resizer::Bilinear, Resizer::Bicubic, Resizer::Lanczos};
     return ByName[Names.indexOf(ParseChoice(Text, QStringLiteral("--resizer"), Names))];
+}
+
+ScanHandling ParseScanArgument(const QString& Text) {
+    ScanHandling Handling = ScanHandling::FromSource;
+    ParseScanHandling(ParseChoice(Text, QStringLiteral("--scan"), ScanHandlingNames()), Handling);
+    return Handling;
 }
 
 // The video bitrate that fills TargetMB, as the main window works it out
@@ -104,6 +111,8 @@ void RunScript(const CommandArguments& Args) {
     Job.Size.Height = Size.height();
     if (Args.isSet(QStringLiteral("resizer")))
         Job.Size.Resize = ParseResizer(Args.value(QStringLiteral("resizer")));
+    if (Args.isSet(QStringLiteral("scan")))
+        Job.Scan = ParseScanArgument(Args.value(QStringLiteral("scan")));
     Job.Bitrate.AudioKbps = AudioArgument(Args);
     if (Args.isSet(QStringLiteral("bitrate")))
         Job.Bitrate.VideoKbps =

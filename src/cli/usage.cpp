@@ -136,8 +136,8 @@ QList<CommandUsage> BuildCommands() {
         {QStringLiteral("script"),
          QStringLiteral("FILE --format avs|vpy|ffmpeg|handbrake [--title N] "
                         "[--crop LEFT,TOP,RIGHT,BOTTOM] --frame-size WxH "
-                        "[--resizer bilinear|bicubic|lanczos] [--bitrate KBITS | --size MB] "
-                        "[--audio KBITS] [--wav FILE] [-o OUTPUT]"),
+                        "[--resizer bilinear|bicubic|lanczos] [--scan HANDLING] "
+                        "[--bitrate KBITS | --size MB] [--audio KBITS] [--wav FILE] [-o OUTPUT]"),
          QStringLiteral("Write the script or command of an encode"),
          QStringLiteral("Writes what the script window writes for the same job: an AviSynth "
                         "script for a DGIndex project, a VapourSynth script, or an ffmpeg or "
@@ -155,6 +155,11 @@ QList<CommandUsage> BuildCommands() {
           {{QStringLiteral("resizer")},
            QStringLiteral("RESIZER"),
            QStringLiteral("bilinear, bicubic or lanczos (default bilinear).")},
+          {{QStringLiteral("scan")},
+           QStringLiteral("HANDLING"),
+           QStringLiteral("What the encode does with the source's scan: auto (what its scan "
+                          "type calls for, the default), none, deinterlace, inverse_telecine or "
+                          "film_rate.")},
           {{QStringLiteral("bitrate")},
            QStringLiteral("KBITS"),
            QStringLiteral("The video bitrate in kbit/s.")},

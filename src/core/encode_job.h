@@ -25,6 +25,15 @@ struct BitrateJob {
     double TargetMB = 0;        // the size the file should land at, 1 MB = 1024 x 1024 bytes
 };
 
+// What an encode does with the way the source's pictures were scanned.
+enum class ScanHandling {
+    FromSource,      // what the source's scan type calls for (ChosenScanHandling)
+    None,            // the frames as they are
+    Deinterlace,     // every frame made whole from its fields, at the source's frame rate
+    InverseTelecine, // fields matched back into film frames, the duplicates dropped (4 in 5)
+    FilmRate,        // soft telecine: the film's own pictures at their rate, no field repeated
+};
+
 struct EncodeJob {
     SourceInfo Source;
     CropMargins Crop;
@@ -34,6 +43,8 @@ struct EncodeJob {
     // chose another in the main window, which the outputs then convert to.
     Fraction FrameRate;
     QString Wav; // an external WAV track replacing the source's audio; empty for none
+    // What the encode does with the source's scan; by default what its scan type calls for.
+    ScanHandling Scan = ScanHandling::FromSource;
 };
 
 // The picture left after the crop: the source size less the margins.

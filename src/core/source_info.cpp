@@ -2,6 +2,48 @@
 
 #include "core/std_func.h"
 
+namespace {
+
+struct ScanTypeNames {
+    ScanType Scan;
+    const char* Name;
+    const char* Text;
+};
+
+constexpr ScanTypeNames ScanTypes[] = {
+    {ScanType::Unknown, "unknown", "unknown"},
+    {ScanType::Progressive, "progressive", "progressive"},
+    {ScanType::InterlacedTff, "interlaced_tff", "interlaced, top field first"},
+    {ScanType::InterlacedBff, "interlaced_bff", "interlaced, bottom field first"},
+    {ScanType::SoftTelecine, "soft_telecine", "soft telecine (film with pulldown flags)"},
+    {ScanType::HardTelecine, "hard_telecine", "hard telecine (telecined film)"},
+    {ScanType::Mixed, "mixed", "mixed"},
+};
+
+const ScanTypeNames& NamesOf(ScanType Scan) {
+    for (const ScanTypeNames& Names : ScanTypes)
+        if (Names.Scan == Scan)
+            return Names;
+    return ScanTypes[0];
+}
+
+} // namespace
+
+QString ScanTypeName(ScanType Scan) {
+    return QString::fromLatin1(NamesOf(Scan).Name);
+}
+
+QString ScanTypeText(ScanType Scan) {
+    return QString::fromLatin1(NamesOf(Scan).Text);
+}
+
+ScanType ScanTypeFromName(const QString& Name) {
+    for (const ScanTypeNames& Names : ScanTypes)
+        if (Name.compare(QLatin1String(Names.Name), Qt::CaseInsensitive) == 0)
+            return Names.Scan;
+    return ScanType::Unknown;
+}
+
 bool IsVideo(SourceKind Kind) {
     return Kind != SourceKind::None && Kind != SourceKind::Picture;
 }

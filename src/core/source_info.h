@@ -39,6 +39,24 @@ struct TitleInfo {
 // one; of a recording (Kind TransportStream), "Program 102 — 0:20:00, Name".
 QString DescribeTitle(const TitleInfo& Title, SourceKind Kind = SourceKind::DvdTitle);
 
+// How a video's pictures were scanned, which decides what an encode does with them.
+enum class ScanType {
+    Unknown,       // not a video, or not looked at
+    Progressive,   // whole frames
+    InterlacedTff, // two fields of different instants per frame, the top one first
+    InterlacedBff, // the same, the bottom one first
+    SoftTelecine,  // film coded at its own rate, fields repeated at playback (pulldown flags)
+    HardTelecine,  // film telecined before coding: two frames in five mix fields of two
+    Mixed,         // parts of different kinds
+};
+
+// The name programs read ("progressive", "interlaced_tff", "soft_telecine", ...).
+QString ScanTypeName(ScanType Scan);
+// What people read ("interlaced, top field first", ...).
+QString ScanTypeText(ScanType Scan);
+// The scan type a name gives; Unknown for no known name.
+ScanType ScanTypeFromName(const QString& Name);
+
 struct SourceInfo {
     SourceKind Kind = SourceKind::None;
     QString Path;        // what was opened: the project, file, folder or image
@@ -53,6 +71,11 @@ struct SourceInfo {
     std::int64_t Frames = 0;
     double Seconds = 0;
     bool Timed = true; // false where the running time was left unscanned
+    // How the video's pictures were scanned (Unknown for a picture or a project).
+    ScanType Scan = ScanType::Unknown;
+    // Pictures at the start of the video that no decoder can show (it starts inside a GOP):
+    // left out of Frames and Seconds.
+    std::int64_t Unshowable = 0;
 };
 
 // The sample aspect that makes Width x Height pixels fill Display.

@@ -1,6 +1,7 @@
 #include "output/ffmpeg_command.h"
 
 #include "core/errors.h"
+#include "core/scan_handling.h"
 #include "output/job_parts.h"
 #include "output/quoting.h"
 #include "output/script_files.h"
@@ -22,8 +23,24 @@ QString ScaleFlags(Resizer Resize) {
     return QStringLiteral("flags=bilinear");
 }
 
+// The frames made whole before the crop, which would otherwise cut through the fields: bwdif
+// for interlaced video; for telecined film fieldmatch pairs each field with its match, yadif
+// mends the frames left combed, and decimate drops the one duplicate in five.
+QString ScanFilter(ScanHandling Handling) {
+    switch (Handling) {
+    case ScanHandling::Deinterlace:
+        return QStringLiteral("bwdif=mode=send_frame:deint=all,");
+    case ScanHandling::InverseTelecine:
+        return QStringLiteral("fieldmatch=order=auto:combmatch=full,yadif=deint=interlaced,"
+                              "decimate,");
+    default:
+        return {};
+    }
+}
+
 QString VideoFilter(const EncodeJob& Job) {
-    return CropText(Job, QStringLiteral("crop=%3:%4:%1:%2,")) +
+    return ScanFilter(ChosenScanHandling(Job)) +
+           CropText(Job, QStringLiteral("crop=%3:%4:%1:%2,")) +
            QStringLiteral("scale=%1:%2:%3,setsar=1")
                .arg(Job.Size.Width)
                .arg(Job.Size.Height)
@@ -77,6 +94,8 @@ QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName) {
     const bool Joined = Files.size() > 1;
     const QString Pipe = Joined ? QStringLiteral("video | ") : QString();
     const QString Input = Joined ? QStringLiteral("pipe:0") : ShellWord(ArgumentPath(Files[0]));
+    // Soft-telecined film comes out of the decoder as its own pictures, each shown a field
+    // longer or not: written at the film's rate, each is one frame.
     QStringList Rate;
     if (OutputRate(Job).isValid())
         Rate << QStringLiteral("-r") << OutputRate(Job).rateText();

@@ -1,6 +1,7 @@
 #include "output/handbrake_command.h"
 
 #include "core/errors.h"
+#include "core/scan_handling.h"
 #include "output/job_parts.h"
 #include "output/quoting.h"
 #include "output/script_files.h"
@@ -37,6 +38,27 @@ QStringList PictureLines(const EncodeJob& Job) {
                  QStringLiteral("1:1"), QStringLiteral("--no-keep-display-aspect"),
                  QStringLiteral("--modulus"), QStringLiteral("2")}),
             ShellWords(Size)};
+}
+
+// HandBrake's filters for the source's scan: bwdif on every frame of interlaced video; for
+// telecined film its detelecine (pullup), with decomb for the frames left combed; the constant
+// film rate then drops the duplicates.
+QStringList ScanWords(ScanHandling Handling) {
+    switch (Handling) {
+    case ScanHandling::Deinterlace:
+        return {QStringLiteral("--bwdif")};
+    case ScanHandling::InverseTelecine:
+        return {QStringLiteral("--detelecine"), QStringLiteral("--comb-detect"),
+                QStringLiteral("--decomb")};
+    default:
+        return {};
+    }
+}
+
+// The line of the scan filters, none where the frames stay as they are.
+QStringList ScanLine(const EncodeJob& Job) {
+    const QStringList Words = ScanWords(ChosenScanHandling(Job));
+    return Words.isEmpty() ? QStringList() : QStringList{ShellWords(Words)};
 }
 
 QStringList AudioWords(const BitrateJob& Bitrate) {
@@ -98,10 +120,11 @@ QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
                             QStringLiteral("-e"), QStringLiteral("x264"),
                             QStringLiteral("-b"), QString::number(Job.Bitrate.VideoKbps),
                             QStringLiteral("-2"), QStringLiteral("-T")};
-    Text += QLatin1Char('\n') +
-            CommandLines(QStringList{QStringLiteral("HandBrakeCLI ") + InputWords +
-                                         QStringLiteral(" -o \"$out\""),
-                                     ShellWords(Video)} +
-                         PictureLines(Job) + QStringList{ShellWords(AudioWords(Job.Bitrate))});
+    Text +=
+        QLatin1Char('\n') + CommandLines(QStringList{QStringLiteral("HandBrakeCLI ") + InputWords +
+                                                         QStringLiteral(" -o \"$out\""),
+                                                     ShellWords(Video)} +
+                                         PictureLines(Job) + ScanLine(Job) +
+                                         QStringList{ShellWords(AudioWords(Job.Bitrate))});
     return Text;
 }

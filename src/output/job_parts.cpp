@@ -1,5 +1,7 @@
 #include "output/job_parts.h"
 
+#include "core/scan_handling.h"
+
 #include "core/errors.h"
 
 PictureArea CroppedArea(const EncodeJob& Job) {
@@ -59,7 +61,7 @@ void CheckVideoBitrate(const EncodeJob& Job) {
 
 Fraction OutputRate(const EncodeJob& Job) {
     if (!Job.FrameRate.isValid())
-        return Job.Source.FrameRate;
+        return OutputFrameRate(Job);
     // A rate chosen as the list writes it ("29.97") is the standard rate it
     // stands for.
     return FrameRateOf(Job.FrameRate.value());

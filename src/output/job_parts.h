@@ -36,7 +36,8 @@ QStringList VideoFiles(const SourceInfo& Source);
 void CheckVideoBitrate(const EncodeJob& Job);
 
 // The rate the encode is written at: the job's (a listed "29.97" as the
-// 30000/1001 it stands for), or the source's own where the job names none.
+// 30000/1001 it stands for), or where the job names none the source's after
+// its scan handling (24000/1001 for telecined film).
 // Where it differs from the source's, the encoding programs drop or repeat
 // frames to reach it.
 Fraction OutputRate(const EncodeJob& Job);

@@ -1,6 +1,7 @@
 #include "output/vpy_script.h"
 
 #include "core/errors.h"
+#include "core/scan_handling.h"
 #include "output/job_parts.h"
 #include "output/quoting.h"
 
@@ -27,6 +28,16 @@ QString ResizeCall(const EncodeJob& Job) {
         .arg(Crop, Extra);
 }
 
+// FFMS2 reads soft-telecined film as its own pictures at the film's rate (it ignores the
+// repeated fields), every other video at the source's rate; an inverse telecine then takes
+// the film's rate down itself.
+Fraction SourceRate(const EncodeJob& Job) {
+    // The field matcher needs the video's own fields; every other source is read at the
+    // encode's rate, FFMS2 dropping or repeating frames to reach it.
+    return ChosenScanHandling(Job) == ScanHandling::InverseTelecine ? Job.Source.FrameRate
+                                                                    : OutputRate(Job);
+}
+
 // FFMS2 reads the frames at the source's exact rate where it is known.
 QString FfmsCall(const QString& Name, const Fraction& Rate) {
     if (!Rate.isValid())
@@ -37,10 +48,26 @@ QString FfmsCall(const QString& Name, const Fraction& Rate) {
         .arg(Rate.den());
 }
 
-// FFMS2 delivers the frames at the rate it is given, dropping or repeating
-// them where the job's rate is not the source's.
-QString SourceLines(const EncodeJob& Job) {
-    const SourceInfo& Source = Job.Source;
+// The frames made whole before the crop and resize: Bwdif for interlaced video (keeping the
+// field that comes first), VIVTC's field matcher and decimator for telecined film.
+QString ScanLines(const EncodeJob& Job) {
+    const int TopFirst = Job.Source.Scan == ScanType::InterlacedBff ? 0 : 1;
+    switch (ChosenScanHandling(Job)) {
+    case ScanHandling::Deinterlace:
+        return QStringLiteral("# Needs the Bwdif plugin.\n"
+                              "clip = core.bwdif.Bwdif(clip, field=%1)\n")
+            .arg(TopFirst);
+    case ScanHandling::InverseTelecine:
+        return QStringLiteral("# Needs the VIVTC plugin.\n"
+                              "clip = core.vivtc.VFM(clip, order=%1)\n"
+                              "clip = core.vivtc.VDecimate(clip)\n")
+            .arg(TopFirst);
+    default:
+        return {};
+    }
+}
+
+QString SourceLines(const SourceInfo& Source, const Fraction& Rate) {
     if (Source.Kind == SourceKind::Project) {
         return QStringLiteral("# Needs the d2v source plugin (d2vsource).\n"
                               "import vapoursynth as vs\n\n"
@@ -53,14 +80,13 @@ QString SourceLines(const EncodeJob& Job) {
                                   "import vapoursynth as vs\n\n"
                                   "core = vs.core\n");
     if (Files.size() == 1)
-        return Text + QStringLiteral("clip = %1\n")
-                          .arg(FfmsCall(PythonString(Files[0]), OutputRate(Job)));
+        return Text + QStringLiteral("clip = %1\n").arg(FfmsCall(PythonString(Files[0]), Rate));
     // The files play one after the other.
     Text += QStringLiteral("files = [\n");
     for (const QString& File : Files)
         Text += QStringLiteral("    %1,\n").arg(PythonString(File));
     return Text + QStringLiteral("]\nclip = core.std.Splice([%1 for name in files])\n")
-                      .arg(FfmsCall(QStringLiteral("name"), OutputRate(Job)));
+                      .arg(FfmsCall(QStringLiteral("name"), Rate));
 }
 
 } // namespace
@@ -72,5 +98,6 @@ QString VpyScriptText(const EncodeJob& Job) {
     CheckFrameSize(Job);
     return QStringLiteral("# VapourSynth script written by Kadrel: opens the source, crops and "
                           "resizes it\n# in one call and sets it as the output.\n") +
-           SourceLines(Job) + ResizeCall(Job) + QStringLiteral("clip.set_output()\n");
+           SourceLines(Job.Source, SourceRate(Job)) + ScanLines(Job) + ResizeCall(Job) +
+           QStringLiteral("clip.set_output()\n");
 }

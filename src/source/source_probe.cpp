@@ -6,6 +6,7 @@
 #include "source/input_kind.h"
 #include "source/picture_file.h"
 #include "video/mpeg2_decoder.h"
+#include "video/scan_type.h"
 #include "video/video_duration.h"
 #include "video/video_library.h"
 
@@ -51,7 +52,7 @@ void ListPrograms(SourceInfo& Source) {
             try {
                 const DurationScan Scan = ScanVideoDuration(Source.Path, Program.Number);
                 Title.Seconds = Scan.Seconds;
-                Title.Frames = FramesIn(Scan.Seconds, Scan.FrameRate);
+                Title.Frames = Scan.Frames;
             } catch (const EMPEG2Error&) {
             }
         }
@@ -130,6 +131,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title, const Pr
     if (Kind == SourceKind::None)
         Kind = DetectSourceKind(Path);
     SourceInfo Source;
+    DurationScan Scan; // the whole-file scan of a video: its frames to the picture
     switch (Kind) {
     case SourceKind::Project:
         Source = ReadProject(Path, Hooks);
@@ -154,7 +156,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title, const Pr
         Source.Timed = Hooks.ScanVobDuration || Kind != SourceKind::ProgramStream ||
                        !Path.endsWith(QLatin1String(".vob"), Qt::CaseInsensitive);
         if (Source.Timed)
-            Source.Seconds = ScanFile(Path, Title, Hooks, Hooks.Progress).Seconds;
+            Scan = ScanFile(Path, Title, Hooks, Hooks.Progress);
         break;
     case SourceKind::DvdTitle: {
         QStringList LeftOut;
@@ -164,6 +166,7 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title, const Pr
             Hooks.Warning(QStringLiteral("Some titles of this DVD cannot be played and are left "
                                          "out:\n") +
                           LeftOut.join(QLatin1Char('\n')));
+        Scan = ScanDvdTitleDuration(Path, Source.Title, Source.FrameRate, Hooks.Progress);
         break;
     }
     case SourceKind::None:
@@ -173,7 +176,14 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title, const Pr
     TMPEG2Decoder Decoder;
     Decoder.Open(Source);
     DescribeVideo(Decoder, Source);
-    CountFrames(Source);
+    if (Kind == SourceKind::Project || !Source.Timed) {
+        CountFrames(Source);
+    } else {
+        Source.Seconds = Scan.Seconds;
+        Source.Frames = Scan.Frames;
+        Source.Unshowable = Scan.Census.Unshowable;
+        Source.Scan = DetectScanType(Scan.Census, Decoder);
+    }
     if (Kind == SourceKind::TransportStream)
         ListPrograms(Source);
     RequireTitle(Source, Title);

@@ -1,6 +1,7 @@
 #include "video/mpeg2_headers.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -9,11 +10,20 @@ constexpr int SequenceDisplayExtensionId = 2;
 constexpr int PictureCodingExtensionId = 8;
 constexpr int MacroblockRows = 16;
 
-// Position of the next start code prefix 00 00 01 at or after From, or Size.
+// Position of the next start code prefix 00 00 01 at or after From, or Size. It looks for the
+// 01 byte with memchr, which passes over the bulk of a picture's bytes many at a time: a scan of
+// every picture of a film costs little more than reading it.
 size_t NextStartCode(const uint8_t* Data, size_t Size, size_t From) {
-    for (size_t I = From; I + 3 < Size; ++I)
-        if (Data[I] == 0 && Data[I + 1] == 0 && Data[I + 2] == 1)
-            return I;
+    size_t I = From + 2;
+    while (I + 1 < Size) {
+        const auto* One = static_cast<const uint8_t*>(std::memchr(Data + I, 1, Size - 1 - I));
+        if (!One)
+            break;
+        I = size_t(One - Data);
+        if (Data[I - 1] == 0 && Data[I - 2] == 0)
+            return I - 2;
+        ++I;
+    }
     return Size;
 }
 
@@ -32,13 +42,14 @@ constexpr double Mpeg1SampleHeight[15] = {0,      1.0,    0.6735, 0.7031, 0.7615
 void ReadPictureCodingExtension(const uint8_t* Data, size_t Size, size_t From,
                                 PictureStart& Picture) {
     const size_t Ext = NextStartCode(Data, Size, From);
-    if (Ext + 8 > Size || Data[Ext + 3] != StartCode::Extension ||
+    if (Ext + 9 > Size || Data[Ext + 3] != StartCode::Extension ||
         (Data[Ext + 4] >> 4) != PictureCodingExtensionId)
         return;
     const uint8_t* E = Data + Ext + 4;
     Picture.Structure = E[2] & 0x03;
     Picture.TopFieldFirst = (E[3] >> 7) & 0x01;
     Picture.RepeatFirstField = (E[3] >> 1) & 0x01;
+    Picture.ProgressiveFrame = (E[4] >> 7) & 0x01;
 }
 
 // The sequence display extension at E (after its start code), up to End: 4 bits id, 3 bits
@@ -172,6 +183,28 @@ bool ParsePictureStart(const uint8_t* Data, size_t Size, PictureStart& Picture) 
         }
         if (Code <= StartCode::LastSlice)
             return false;
+    }
+    return false;
+}
+
+bool FindPicture(const uint8_t* Data, size_t Size, size_t& At, PictureStart& Picture) {
+    Picture = PictureStart();
+    for (At = NextStartCode(Data, Size, At); At < Size; At = NextStartCode(Data, Size, At + 3)) {
+        const uint8_t Code = Data[At + 3];
+        if (Code == StartCode::Gop && At + 8 <= Size) {
+            // 25 bits time_code, then closed_gop and broken_link
+            Picture.GopHeader = true;
+            Picture.ClosedGop = (Data[At + 7] >> 6) & 0x01;
+        }
+        if (Code == StartCode::Picture && At + 6 <= Size) {
+            Picture.TemporalReference = (Data[At + 4] << 2) | (Data[At + 5] >> 6);
+            Picture.CodingType = (Data[At + 5] >> 3) & 0x07;
+            ReadPictureCodingExtension(Data, Size, At + 4, Picture);
+            At += 4;
+            if (Picture.CodingType != 0)
+                return true;
+            Picture = PictureStart();
+        }
     }
     return false;
 }

@@ -66,6 +66,11 @@ struct PictureStart {
     int Structure = 3; // picture_structure: 1 top field, 2 bottom field, 3 frame
     bool TopFieldFirst = false;
     bool RepeatFirstField = false;
+    // Both fields of the picture come from one instant; MPEG-1 pictures are all progressive.
+    bool ProgressiveFrame = true;
+    // The GOP header before it says its GOP is closed: its B-pictures need no picture of the
+    // GOP before (FindPicture only).
+    bool ClosedGop = false;
 };
 
 // How long a picture is shown, in fields: 2 for a frame, 3 when its first field is repeated
@@ -76,6 +81,12 @@ int PictureFields(const PictureStart& Picture, bool ProgressiveSequence);
 // Reads the headers Data starts with, up to the first picture header. False when Data
 // starts no picture (the tail of a picture cut by a seek, a lone header).
 bool ParsePictureStart(const uint8_t* Data, size_t Size, PictureStart& Picture);
+
+// The next picture header at or after byte At of Data, wherever it lies (a packet may hold
+// the two field pictures of a frame): its facts, with those of a GOP header between At and
+// it. At then stands after the picture's start code, so the next call finds the one after.
+// False when no picture follows.
+bool FindPicture(const uint8_t* Data, size_t Size, size_t& At, PictureStart& Picture);
 
 // The coding type of the picture Data starts, 0 for none.
 int PictureCodingType(const uint8_t* Data, size_t Size);

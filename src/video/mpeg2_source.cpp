@@ -120,12 +120,14 @@ public:
         if (OpenFormat(FileInput::Open(FileName), FileName) != Container::Transport)
             return {};
         std::vector<TransportProgram> Programs = ProgramsOf(Format);
-        if (AllNamed(Programs))
+        if (AllNamed(Programs) && AllMapped(Format))
             return Programs;
-        // Read on for the names: the tables pass by while the demuxer reads any packets.
+        // Read on for the names, and for the maps of programs the start of the file did not
+        // hold: the tables pass by while the demuxer reads any packets.
         Allow(ServiceNameBytes);
         AVPacket* Packet = av_packet_alloc();
-        while (Packet && !AllNamed(Programs) && av_read_frame(Format, Packet) >= 0) {
+        while (Packet && !(AllNamed(Programs) && AllMapped(Format)) &&
+               av_read_frame(Format, Packet) >= 0) {
             av_packet_unref(Packet);
             Programs = ProgramsOf(Format);
         }

@@ -64,6 +64,11 @@ void Mpeg2Stream::Close() {
     FirstPts = FoundAt = CurrentPosition = GopBytes = LastKeyField = 0;
     NoStampFrom = INT64_MAX;
     GopFrames = 15;
+    FewStamps = CountDone = false;
+    CountedKeys.clear();
+    CountClock = GopClock();
+    CountedTo = 0;
+    CountOrigin = PendingGopField = -1;
     NextIndex = 0;
     PastEnd = Synced = Drained = Converted = false;
     Held = Waiting = DecodedPicture();
@@ -135,6 +140,11 @@ void Mpeg2Stream::FindOrigin() {
     int64_t Pts = 0;
     if (FindStamp(0, Pts))
         FirstPts = Pts;
+    // A stream whose first I-picture carries no time stamp (a raw stream muxed without
+    // generated stamps stamps none of them) cannot be searched on them: it is searched on its
+    // counted I-pictures instead.
+    KeyPicture Key;
+    FewStamps = !Source->Indexed() && !ReadKeyPicture(0, MaxGapBytes, AV_NOPTS_VALUE, Key);
     if (SeekSource(0)) {
         StartDecoding(0);
         if (DecodeNext() && FF->Frame->pts != AV_NOPTS_VALUE)
@@ -287,6 +297,11 @@ const uint8_t* Mpeg2Stream::ReadFrame() {
 void Mpeg2Stream::StartDecoding(int64_t SyncAt) {
     avcodec_flush_buffers(FF->Codec);
     Clock.Reset();
+    // Decoding from a counted I-picture: its GOP's pictures are placed from where the GOP
+    // starts, their stamps being too few to tell.
+    if (PendingGopField >= 0)
+        Clock.StartAt(PendingGopField);
+    PendingGopField = -1;
     FF->EofSent = false;
     Synced = true;
     Drained = Converted = false;

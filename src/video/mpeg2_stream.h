@@ -96,6 +96,8 @@ private:
     bool FindKeyPicture(int64_t From, KeyPicture& Key);
     bool ReadKeyPicture(int64_t From, int64_t Bound, int64_t Pts, KeyPicture& Key);
     bool FindStamp(int64_t From, int64_t& Pts);
+    bool FindCountedKey(int64_t Target, int64_t Below, KeyPicture& Key);
+    void CountOn(int64_t Field);
     void StartDecoding(int64_t SyncField);
     int64_t ForwardLimit() const;
     int64_t ProbeBytes() const;
@@ -132,6 +134,24 @@ private:
     bool Drained = false; // the decoder gave its last frame
     int64_t SyncField = 0;
     GopClock Clock; // display times of the pictures fed to the decoder
+
+    // A program stream whose pictures carry few time stamps (a raw stream muxed without
+    // them) cannot be searched on its stamps: its I-pictures are counted from the start
+    // instead, GOP by GOP, without decoding, as far as a go-to needs, and kept. Each with the
+    // byte position of its GOP's first packet, the field its GOP starts at and its own, in
+    // the count's fields (CountOrigin is frame 0).
+    struct CountedKey {
+        int64_t Position = 0;
+        int64_t GopField = 0;
+        int64_t KeyField = 0;
+    };
+    bool FewStamps = false;
+    std::vector<CountedKey> CountedKeys;
+    GopClock CountClock;
+    int64_t CountedTo = 0; // the count goes on from this GOP's first packet
+    bool CountDone = false;
+    int64_t CountOrigin = -1;     // the field of frame 0, once the first GOP is counted
+    int64_t PendingGopField = -1; // where the GOP decoding starts in begins, for the clock
     // The decoded pictures in hand: the last one at or before the frame asked for (held, shown
     // again while no later one is due) and the one after it (waiting). Each with its display
     // time and duration in fields and the frame it is first due at.

@@ -25,6 +25,8 @@ int64_t Mpeg2Stream::ProbeBytes() const {
 
 bool Mpeg2Stream::FindKeyFor(int64_t Target, int64_t Below, KeyPicture& Key) {
     int64_t Position = 0;
+    if (FewStamps)
+        return FindCountedKey(Target, Below, Key);
     if (!Source->Indexed())
         return SearchKeyPicture(Target, Below, Key); // leaves the I-picture's packet in hand
     if (!Source->KeyPictureAt(TimeOfField(2 * Target), Below, Position, Key.Pts) ||

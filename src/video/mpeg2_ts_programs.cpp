@@ -68,6 +68,11 @@ std::vector<TransportProgram> ProgramsOf(const AVFormatContext* Format) {
     return Programs;
 }
 
+bool AllMapped(const AVFormatContext* Format) {
+    return std::all_of(Format->programs, Format->programs + Format->nb_programs,
+                       [](const AVProgram* Program) { return Program->nb_stream_indexes > 0; });
+}
+
 bool AllNamed(const std::vector<TransportProgram>& Programs) {
     return std::all_of(Programs.begin(), Programs.end(),
                        [](const TransportProgram& Program) { return !Program.Service.isEmpty(); });

@@ -15,6 +15,9 @@ struct AVFormatContext;
 // The programs of an opened transport stream that carry video, in the order it lists them.
 std::vector<TransportProgram> ProgramsOf(const AVFormatContext* Format);
 
+// True when the demuxer has read the map of every program the stream announces.
+bool AllMapped(const AVFormatContext* Format);
+
 // True when every program has its service name.
 bool AllNamed(const std::vector<TransportProgram>& Programs);
 

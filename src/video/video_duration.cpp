@@ -6,10 +6,38 @@
 
 #include <cstdint>
 
+namespace {
+
+// The frames a census counts and the time its fields last at Rate fields pairs per second.
+DurationScan FromCensus(const PictureCensus& Census, const Fraction& Rate) {
+    DurationScan Scan;
+    Scan.FrameRate = Rate;
+    Scan.Census = Census;
+    Scan.Frames = Census.Pictures;
+    if (Rate.isValid())
+        Scan.Seconds = Divide(double(Census.Fields) * Rate.den(), 2.0 * Rate.num());
+    return Scan;
+}
+
+} // namespace
+
 DurationScan ScanVideoDuration(const QString& FileName, int Program, const ProgressHook& Progress) {
+    // Opened first for its frame rate, and for the decoder's own word on a file it cannot read.
     TMPEG2Decoder Decoder;
     Decoder.Open(FileName, Program);
-    return ScanVideoDuration(Decoder, Progress);
+    const PictureCensus Census = Video().CountPictures(FileName, Program, false, Progress);
+    // A program map can name a stream that carries no picture (or none a decoder can show):
+    // there is no video to open, rather than one of no length.
+    if (Census.Pictures == 0)
+        throw EMPEG2Error(QStringLiteral("Unable to open video file: %1\rIt holds no picture "
+                                         "that can be shown.")
+                              .arg(FileName));
+    return FromCensus(Census, Decoder.FrameInfo.Rate);
+}
+
+DurationScan ScanDvdTitleDuration(const QString& Path, int Title, const Fraction& Rate,
+                                  const ProgressHook& Progress) {
+    return FromCensus(Video().CountPictures(Path, Title, true, Progress), Rate);
 }
 
 DurationScan ScanVideoDuration(TMPEG2Decoder& Decoder, const ProgressHook& Progress) {

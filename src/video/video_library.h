@@ -38,6 +38,28 @@ struct TransportProgram {
     int Stream = -1;       // the demuxer's index of its video stream
 };
 
+// Every picture of a stream, counted from its headers without decoding: what the whole-file
+// scan reads to give frames and duration to the frame, and the stream's own word on how its
+// pictures are scanned.
+struct PictureCensus {
+    // The frames a decoder shows, counting a pair of field pictures once: all pictures from
+    // the first I-picture on, less the B-pictures right after it that lean on a picture the
+    // stream does not hold (its GOP is open), which FFmpeg's decoder gives exactly; and the
+    // Missing places among them, where the picture before is shown again.
+    std::int64_t Pictures = 0;
+    // Places in a GOP's display order that no picture of the stream fills: the tail of a
+    // stream cut hard, a lost picture.
+    std::int64_t Missing = 0;
+    // Pictures before those, which no decoder can show: the stream starts inside a GOP.
+    std::int64_t Unshowable = 0;
+    std::int64_t Fields = 0; // the fields the shown pictures last, repeated ones included
+    // Of the shown pictures: with a repeated first field (pulldown), coded as interlaced
+    // (progressive_frame clear), and of those the ones with the top field first.
+    std::int64_t Repeated = 0;
+    std::int64_t Interlaced = 0;
+    std::int64_t TopFirst = 0;
+};
+
 // One decoder's stream, in frames of the stream's frame rate (Mpeg2Stream tells the rules).
 class VideoStream {
 public:
@@ -78,6 +100,11 @@ public:
     // The programs with video of a transport stream, in the order it lists them, with their
     // service names; empty for any other file.
     virtual std::vector<TransportProgram> ListTransportPrograms(const QString& FileName) const = 0;
+    // Every picture of a file (of a transport stream, program number Program, 0: the first
+    // readable) or, with Dvd, of title Title of a DVD folder or image. Raises EMPEG2Error when
+    // it cannot be opened; Progress hears the bytes read of the size, and raises ECancelled.
+    virtual PictureCensus CountPictures(const QString& Path, int Program, bool Dvd,
+                                        const ProgressHook& Progress = {}) const = 0;
     // The source as a disc title opens (see ReadDvdSource in dvd_title_stream.h).
     virtual SourceInfo ReadDvdSource(const QString& Path, int Title, const ProgressHook& Progress,
                                      QStringList* LeftOut) const = 0;

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <vector>
@@ -93,14 +92,14 @@ TEST_F(InfoCommand, GivesWhatFfprobeAndTheCropWindowRead) {
         EXPECT_EQ(Info["display_aspect"].toString(), Probe["display_aspect_ratio"].toString());
         EXPECT_EQ(Info["sample_aspect"].toString(), Probe["sample_aspect_ratio"].toString());
         EXPECT_EQ(Info["frame_rate"].toString(), Probe["r_frame_rate"].toString());
-        // The running time is the scan's: the time stamp of the first picture
-        // found 100,000 bytes before the end, so up to its last half second
-        // short; the frames are that time's.
+        // The frames are every picture a decoder shows, as ffprobe counts them, and the
+        // running time theirs at the stream's rate.
         const double Rate = TestFrameRateValue(Case.Spec.FrameRate);
-        EXPECT_NEAR(Info["duration"].toDouble(), Probe["duration"].toDouble() - 0.25, 0.25);
-        EXPECT_NEAR(Info["frames"].toDouble(), Probe["nb_read_frames"].toString().toDouble(),
-                    Rate / 2);
-        EXPECT_EQ(Info["frames"].toInteger(), std::llround(Info["duration"].toDouble() * Rate));
+        EXPECT_EQ(Info["frames"].toInteger(), Probe["nb_read_frames"].toString().toLongLong());
+        EXPECT_NEAR(Info["duration"].toDouble(), Info["frames"].toDouble() / Rate, 1e-9);
+        EXPECT_FALSE(Info["duration_estimated"].toBool());
+        EXPECT_EQ(Info["scan_type"].toString(), "progressive");
+        EXPECT_EQ(Info["unshowable_pictures"].toInteger(), 0);
 
         Kadrel_Crop->OpenSource(File, DetectSourceKind(File));
         const SourceInfo Shown = Kadrel_Main->session().Job().Source;
@@ -127,6 +126,7 @@ TEST_F(InfoCommand, SumsAProjectsFilesAsOpeningItDoes) {
     // Each file's running time in whole seconds, as the window adds them.
     EXPECT_EQ(Info["duration"].toDouble(), 4 + 7);
     EXPECT_EQ(Info["frames"].toInteger(), 11 * 25);
+    EXPECT_TRUE(Info["duration_estimated"].toBool());
 
     Open(File, ProjectFilter);
     ASSERT_TRUE(Scripted.Errors.isEmpty()) << Scripted.Errors.join(' ').toStdString();
@@ -157,9 +157,9 @@ TEST_F(InfoCommand, TellsAPictureAndPrintsAlignedTextForPeople) {
     EXPECT_TRUE(Lines.contains("Frame rate      29.97 frames/s (30000/1001)"));
     EXPECT_TRUE(Lines.contains("Display aspect  16:9"));
     EXPECT_TRUE(Lines.contains("Sample aspect   32:27"));
-    EXPECT_EQ(
-        Lines.filter(QRegularExpression("^Duration        0:00:0[34] \\(3\\.\\d+ s\\)$")).size(), 1)
-        << Run.Out.toStdString();
+    EXPECT_TRUE(Lines.contains("Frames          120"));
+    EXPECT_TRUE(Lines.contains("Duration        0:00:04 (4.004 s)")) << Run.Out.toStdString();
+    EXPECT_TRUE(Lines.contains("Scan type       progressive"));
 }
 
 } // namespace

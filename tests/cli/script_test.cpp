@@ -187,6 +187,7 @@ TEST_F(ScriptCommand, RefusesWhatCannotBeWrittenAndWritesNothing) {
         {Good + QStringList{"--format", "ffmpeg"}, 2, "--format ffmpeg needs --bitrate or --size"},
         {Good + QStringList{"--crop", "8,8,8"}, 2, "--crop \"8,8,8\" is not four margins"},
         {Good + QStringList{"--resizer", "spline"}, 2, "--resizer \"spline\" is not one of"},
+        {Good + QStringList{"--scan", "weave"}, 2, "--scan \"weave\" is not one of"},
         {Good + QStringList{"--crop", "0,144,0,144"}, 1,
          "The crop margins leave no picture to resize"},
         {Good + QStringList{"--wav", Temp("none.wav")}, 1, "does not exist"},
@@ -202,6 +203,28 @@ TEST_F(ScriptCommand, RefusesWhatCannotBeWrittenAndWritesNothing) {
     const Result OnVideo = Kadrel({"script", Film(), "--format", "avs", "--frame-size", "640x352"});
     EXPECT_EQ(OnVideo.Status, 1);
     EXPECT_EQ(OnVideo.Err, "kadrel: An AviSynth script applies to DGIndex projects only\n");
+}
+
+// The source's scan decides what the command does with it unless --scan says otherwise.
+TEST_F(ScriptCommand, FollowsTheSourcesScanOrTheOneAskedFor) {
+    const QStringList Job{"script",       Film(),    "--format",  "ffmpeg",
+                          "--frame-size", "320x240", "--bitrate", "900"};
+    const struct {
+        QStringList Scan;
+        const char* Filter;
+        const char* Rate;
+    } Cases[] = {
+        {{}, "-vf scale=", "-r 25/1"},
+        {{"--scan", "deinterlace"}, "-vf bwdif=", "-r 25/1"},
+        {{"--scan", "inverse_telecine"}, "-vf fieldmatch=", "-r 20/1"},
+        {{"--scan", "none"}, "-vf scale=", "-r 25/1"},
+    };
+    for (const auto& Case : Cases) {
+        const Result Run = Kadrel(Job + Case.Scan);
+        ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+        EXPECT_TRUE(Run.Out.contains(Case.Filter)) << Run.Out.toStdString();
+        EXPECT_TRUE(Run.Out.contains(Case.Rate)) << Run.Out.toStdString();
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "source/source_probe.h"
 #include "video/dvd_disc.h"
 #include "video/dvd_title_stream.h"
 #include "video/mpeg2_decoder.h"
-#include "source/source_probe.h"
 
 #include "dvd_test_disc.h"
 #include "mpeg2_test_util.h"

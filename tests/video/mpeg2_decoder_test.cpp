@@ -4,8 +4,8 @@
 
 #include "mpeg2_test_util.h"
 #include "qt_printers.h"
-#include "video/mpeg2_decoder.h"
 #include "test_video.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QDir>
 #include <QFile>

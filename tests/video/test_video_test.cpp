@@ -1,9 +1,9 @@
 // The test-support generator itself: bars where asked, a frame code that reads back from a
 // QImage too, DGIndex project files, and the stream structures it makes by editing headers.
 
+#include "test_video.h"
 #include "video/mpeg2_decoder.h"
 #include "video/mpeg2_headers.h"
-#include "test_video.h"
 
 #include <QFile>
 #include <QImage>

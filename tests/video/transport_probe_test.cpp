@@ -2,8 +2,8 @@
 // the running time ffprobe gives, across a wrap of the clock too, and a
 // multiplex's programs with their service names and running times.
 
-#include "video/mpeg2_decoder.h"
 #include "source/source_probe.h"
+#include "video/mpeg2_decoder.h"
 #include "video/video_duration.h"
 
 #include "qt_printers.h"

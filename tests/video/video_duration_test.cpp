@@ -44,13 +44,19 @@ protected:
 
 std::unique_ptr<QTemporaryDir> DurationScanTest::Dir;
 
+// Every picture is counted: the running time is that of all frames, to the frame.
 TEST_F(DurationScanTest, FindsTheRunningTimeOfAStream) {
-    for (const char* Name : {"ten.vob", "ntsc.mpg"}) {
-        const DurationScan Scan = ScanVideoDuration(Path(Name));
-        EXPECT_FALSE(Scan.CorruptTimeStamps) << Name;
-        EXPECT_GT(Scan.Seconds, 9.1) << Name;
-        EXPECT_LT(Scan.Seconds, 10.0) << Name;
-        EXPECT_EQ(WholeSeconds(Scan.Seconds), 10) << Name;
+    const struct {
+        const char* Name;
+        std::int64_t Frames;
+        double Seconds;
+    } Cases[] = {{"ten.vob", 250, 10.0}, {"ntsc.mpg", 300, 300 * 1001 / 30000.0}};
+    for (const auto& Case : Cases) {
+        const DurationScan Scan = ScanVideoDuration(Path(Case.Name));
+        EXPECT_FALSE(Scan.CorruptTimeStamps) << Case.Name;
+        EXPECT_EQ(Scan.Frames, Case.Frames) << Case.Name;
+        EXPECT_DOUBLE_EQ(Scan.Seconds, Case.Seconds) << Case.Name;
+        EXPECT_EQ(WholeSeconds(Scan.Seconds), 10) << Case.Name;
     }
 }
 
