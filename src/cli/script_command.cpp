@@ -60,7 +60,8 @@ ScanHandling ParseScanArgument(const QString& Text) {
 
 // The video bitrate that fills TargetMB, as the main window works it out
 // once the source has handed it its running time and frame rate.
-std::int64_t BitrateForSize(const SourceInfo& Source, double TargetMB, int AudioKbps) {
+std::int64_t BitrateForSize(const SourceInfo& Source, const Fraction& Rate, double TargetMB,
+                            int AudioKbps) {
     const int Seconds = RunningSeconds(Source);
     // The running-time field holds one hour digit.
     constexpr int Longest = 9 * 3600 + 59 * 60 + 59;
@@ -72,7 +73,7 @@ std::int64_t BitrateForSize(const SourceInfo& Source, double TargetMB, int Audio
     In.Seconds = Seconds;
     In.Audio = AudioKbps;
     In.SizeMB = TargetMB;
-    In.FrameRate = Source.FrameRate;
+    In.FrameRate = Rate;
     In.Overhead = OverheadOptionsOf(LoadOverheadSettings());
     return EncodeVideoBitrate(In, PrintNotice);
 }
@@ -126,7 +127,8 @@ void RunScript(const CommandArguments& Args) {
         Output.clear();
 
     Job.Source = OpenSourceArgument(Args);
-    Job.FrameRate = Job.Source.FrameRate;
+    // The rate of the encode: the film's after an inverse telecine.
+    Job.FrameRate = OutputFrameRate(Job);
     if (Args.isSet(QStringLiteral("wav"))) {
         Job.Wav = QFileInfo(Args.value(QStringLiteral("wav"))).absoluteFilePath();
         RequireExistingFile(Job.Wav);
@@ -137,7 +139,8 @@ void RunScript(const CommandArguments& Args) {
             Job.Wav = QFileInfo(Job.Wav).fileName();
     }
     if (Args.isSet(QStringLiteral("size")))
-        Job.Bitrate.VideoKbps = BitrateForSize(Job.Source, Job.Bitrate.TargetMB, Job.Bitrate.AudioKbps);
+        Job.Bitrate.VideoKbps = BitrateForSize(Job.Source, Job.FrameRate, Job.Bitrate.TargetMB,
+                                               Job.Bitrate.AudioKbps);
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
+#include "core/scan_handling.h"
 #include "session/session.h"
 #include "source/input_kind.h"
 #include "source/picture_file.h"
@@ -108,7 +109,10 @@ void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
     SetZoom(2);
     EnableNavigation();
     ReapplyAuto();
-    Live.SetFrameRate(Video.FrameRate);
+    // The rate of the encode: the film's for telecined film.
+    EncodeJob Encode;
+    Encode.Source = Video;
+    Live.SetFrameRate(OutputFrameRate(Encode));
     if (Video.Timed)
         Live.SetDuration(RunningSeconds(Video));
 }
