@@ -3,15 +3,14 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "core/errors.h"
-#include "video/frame_image.h"
 #include "source/input_kind.h"
-#include "video/mpeg2_decoder.h"
 #include "source/picture_file.h"
 #include "source/source_probe.h"
+#include "video/frame_image.h"
+#include "video/mpeg2_decoder.h"
 #include "video/video_library.h"
 
 #include <QFileInfo>
-
 
 namespace {
 

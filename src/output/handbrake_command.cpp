@@ -95,7 +95,7 @@ QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
                                "trap 'rm -f -- \"$joined\"' EXIT\n") +
                 JoinedVideoFunction(Files) + QStringLiteral("video >\"$joined\"\n");
     }
-    const QString InputWords = !Input.isEmpty()          ? ShellWords(Input)
+    const QString InputWords = !Input.isEmpty()           ? ShellWords(Input)
                                : NeedsProgramCopy(Source) ? QStringLiteral("-i \"$program\"")
                                                           : QStringLiteral("-i \"$joined\"");
     const QStringList Video{QStringLiteral("-f"), QStringLiteral("av_mkv"),

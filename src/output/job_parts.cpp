@@ -41,7 +41,8 @@ QStringList VideoFiles(const SourceInfo& Source) {
             QStringLiteral("Only a video can be encoded; %1 has no frames to encode")
                 .arg(Source.Path.isEmpty() ? QStringLiteral("the source") : Source.Path));
     if (Source.Kind == SourceKind::DvdTitle)
-        throw KadrelError(QStringLiteral("A DVD title is read by its cells, not by whole VOB files"));
+        throw KadrelError(
+            QStringLiteral("A DVD title is read by its cells, not by whole VOB files"));
     if (!Source.Files.isEmpty())
         return Source.Files;
     // A project names the files it plays; the path opened is no video file
@@ -67,13 +68,13 @@ bool NeedsProgramCopy(const SourceInfo& Source) {
 
 QStringList ProgramCopyWords(const SourceInfo& Source) {
     const QString Program = QStringLiteral("0:p:%1:").arg(Source.Title);
-    return {QStringLiteral("ffmpeg"),    QStringLiteral("-nostdin"),
-            QStringLiteral("-v"),        QStringLiteral("error"),
-            QStringLiteral("-i"),        ArgumentPath(Source.Path),
-            QStringLiteral("-map"),      Program + QStringLiteral("v:0"),
-            QStringLiteral("-map"),      Program + QStringLiteral("a?"),
-            QStringLiteral("-c"),        QStringLiteral("copy"),
-            QStringLiteral("-f"),        QStringLiteral("mpegts"),
+    return {QStringLiteral("ffmpeg"), QStringLiteral("-nostdin"),
+            QStringLiteral("-v"),     QStringLiteral("error"),
+            QStringLiteral("-i"),     ArgumentPath(Source.Path),
+            QStringLiteral("-map"),   Program + QStringLiteral("v:0"),
+            QStringLiteral("-map"),   Program + QStringLiteral("a?"),
+            QStringLiteral("-c"),     QStringLiteral("copy"),
+            QStringLiteral("-f"),     QStringLiteral("mpegts"),
             QStringLiteral("-y")};
 }
 

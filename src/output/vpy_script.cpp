@@ -94,8 +94,8 @@ QString SourceLines(const EncodeJob& Job) {
                                   "import vapoursynth as vs\n\n"
                                   "core = vs.core\n");
     if (Files.size() == 1)
-        return Text + QStringLiteral("clip = %1\n")
-                          .arg(FfmsCall(PythonString(Files[0]), OutputRate(Job)));
+        return Text +
+               QStringLiteral("clip = %1\n").arg(FfmsCall(PythonString(Files[0]), OutputRate(Job)));
     // The files play one after the other.
     Text += QStringLiteral("files = [\n");
     for (const QString& File : Files)

@@ -82,9 +82,9 @@ public:
     // cells in playing order, angle 1, as one program stream. Write gets the bytes in order and
     // returns false to stop. Raises what ReadDvdSource raises, and KadrelError where the disc
     // cannot be read to the title's end.
-    virtual void WriteDvdTitle(const QString& Path, int Title,
-                               const std::function<bool(const uint8_t* Data, int64_t Size)>& Write)
-        const = 0;
+    virtual void
+    WriteDvdTitle(const QString& Path, int Title,
+                  const std::function<bool(const uint8_t* Data, int64_t Size)>& Write) const = 0;
 };
 
 // The module's one export: its library, which lives as long as the process.

@@ -4,8 +4,8 @@
 
 #include "core/app_paths.h"
 #include "core/errors.h"
-#include "output/quoting.h"
 #include "hostile_names.h"
+#include "output/quoting.h"
 #include "program_run.h"
 #include "qt_printers.h"
 #include "writer_jobs.h"

@@ -126,8 +126,8 @@ TEST_F(TitleEncode, EachProgramOfARecordingEncodesItsOwnPictures) {
         for (const Writer Which : {Writer::Ffmpeg, Writer::HandBrake}) {
             SCOPED_TRACE(Program);
             SCOPED_TRACE(Which == Writer::Ffmpeg ? "ffmpeg" : "HandBrake");
-            const QString Encoded = Encode(WholePictureJob(ProbeSource(Recording(), {}, Program)),
-                                           Which);
+            const QString Encoded =
+                Encode(WholePictureJob(ProbeSource(Recording(), {}, Program)), Which);
             EXPECT_EQ(CodeAt(Encoded, Spec, 0), Program == 101 ? 1 : 501);
             QFile::remove(Encoded);
         }
@@ -152,10 +152,10 @@ TEST_F(TitleEncode, RefusesWhatCannotBeEncodedWithAClearMessage) {
         {{QStringLiteral("stream"), Folder(), QStringLiteral("--title"), QStringLiteral("9")},
          "title 9"},
         {{QStringLiteral("stream"), Scrambled}, "This DVD is encrypted"},
-        {{QStringLiteral("script"), Recording(), QStringLiteral("--program"),
-          QStringLiteral("103"), QStringLiteral("--format"), QStringLiteral("ffmpeg"),
-          QStringLiteral("--frame-size"), QStringLiteral("352x288"), QStringLiteral("--bitrate"),
-          QStringLiteral("1000"), QStringLiteral("-o"), Script},
+        {{QStringLiteral("script"), Recording(), QStringLiteral("--program"), QStringLiteral("103"),
+          QStringLiteral("--format"), QStringLiteral("ffmpeg"), QStringLiteral("--frame-size"),
+          QStringLiteral("352x288"), QStringLiteral("--bitrate"), QStringLiteral("1000"),
+          QStringLiteral("-o"), Script},
          "103"},
         {{QStringLiteral("script"), Recording(), QStringLiteral("--title"), QStringLiteral("4"),
           QStringLiteral("--format"), QStringLiteral("ffmpeg"), QStringLiteral("--frame-size"),

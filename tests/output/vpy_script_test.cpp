@@ -1,7 +1,7 @@
-#include "output/script_format.h"
-#include "output/vpy_script.h"
 #include "core/app_paths.h"
 #include "output/quoting.h"
+#include "output/script_format.h"
+#include "output/vpy_script.h"
 
 #include "hostile_names.h"
 #include "program_run.h"
