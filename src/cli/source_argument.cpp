@@ -33,25 +33,24 @@ SourceInfo OpenSourceArgument(const CommandArguments& Args) {
     const QString Title = QStringLiteral("title");
     const QString Program = QStringLiteral("program");
     Args.exclusive(Title, Program);
+    // Wrong usage is told before the source is read.
+    const bool ByProgram = Args.isSet(Program);
+    const int Number =
+        ByProgram           ? ParseWholeNumber(Args.value(Program), QStringLiteral("--program"), 1)
+        : Args.isSet(Title) ? ParseWholeNumber(Args.value(Title), QStringLiteral("--title"), 1)
+                            : 0;
     // Outputs name the source by its full path, wherever they are written.
     const QString Path = QFileInfo(Args.positional(0)).absoluteFilePath();
     const SourceKind Kind = DetectSourceKind(Path);
-    int Number = 0;
-    if (Args.isSet(Program)) {
-        if (Kind != SourceKind::TransportStream)
-            throw KadrelError(QStringLiteral("--program picks a program of a recording; \"%1\" "
-                                             "is none (use --title)")
-                                  .arg(QFileInfo(Path).fileName()));
-        Number = ParseWholeNumber(Args.value(Program), QStringLiteral("--program"), 1);
-    } else if (Args.isSet(Title)) {
-        // A disc's titles and a recording's programs alike by the row of info's table.
-        Number = ParseWholeNumber(Args.value(Title), QStringLiteral("--title"), 1);
-        if (Kind == SourceKind::TransportStream)
-            Number = ProgramOfRow(Path, Number);
-    }
+    if (ByProgram && Kind != SourceKind::TransportStream)
+        throw KadrelError(QStringLiteral("--program picks a program of a recording; \"%1\" is "
+                                         "none (use --title)")
+                              .arg(QFileInfo(Path).fileName()));
     ProbeHooks Hooks;
     Hooks.Warning = PrintError;
-    return ProbeSource(Path, Kind, Number, Hooks);
+    // A disc's titles and a recording's programs alike by the row of info's table.
+    const bool ByRow = !ByProgram && Number > 0 && Kind == SourceKind::TransportStream;
+    return ProbeSource(Path, Kind, ByRow ? ProgramOfRow(Path, Number) : Number, Hooks);
 }
 
 QImage FrameOfSource(const SourceInfo& Source, int Number) {
