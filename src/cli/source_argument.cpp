@@ -3,24 +3,54 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "core/errors.h"
-#include "video/frame_image.h"
 #include "source/input_kind.h"
-#include "video/mpeg2_decoder.h"
 #include "source/picture_file.h"
 #include "source/source_probe.h"
+#include "video/frame_image.h"
+#include "video/mpeg2_decoder.h"
+#include "video/video_library.h"
 
 #include <QFileInfo>
 
+namespace {
+
+// The program number of a recording's row Row (from 1) of info's table: its programs with
+// video, in the order the stream lists them.
+int ProgramOfRow(const QString& Path, int Row) {
+    const std::vector<TransportProgram> Programs = Video().ListTransportPrograms(Path);
+    if (Row > int(Programs.size()))
+        throw KadrelError(QStringLiteral("\"%1\" has %2 program(s) with video; there is no "
+                                         "title %3 (kadrel info lists them)")
+                              .arg(QFileInfo(Path).fileName())
+                              .arg(Programs.size())
+                              .arg(Row));
+    return Programs[size_t(Row - 1)].Number;
+}
+
+} // namespace
 
 SourceInfo OpenSourceArgument(const CommandArguments& Args) {
     const QString Title = QStringLiteral("title");
+    const QString Program = QStringLiteral("program");
+    Args.exclusive(Title, Program);
+    // Wrong usage is told before the source is read.
+    const bool ByProgram = Args.isSet(Program);
     const int Number =
-        Args.isSet(Title) ? ParseWholeNumber(Args.value(Title), QStringLiteral("--title"), 1) : 0;
+        ByProgram           ? ParseWholeNumber(Args.value(Program), QStringLiteral("--program"), 1)
+        : Args.isSet(Title) ? ParseWholeNumber(Args.value(Title), QStringLiteral("--title"), 1)
+                            : 0;
     // Outputs name the source by its full path, wherever they are written.
     const QString Path = QFileInfo(Args.positional(0)).absoluteFilePath();
+    const SourceKind Kind = DetectSourceKind(Path);
+    if (ByProgram && Kind != SourceKind::TransportStream)
+        throw KadrelError(QStringLiteral("--program picks a program of a recording; \"%1\" is "
+                                         "none (use --title)")
+                              .arg(QFileInfo(Path).fileName()));
     ProbeHooks Hooks;
     Hooks.Warning = PrintError;
-    return ProbeSource(Path, SourceKind::None, Number, Hooks);
+    // A disc's titles and a recording's programs alike by the row of info's table.
+    const bool ByRow = !ByProgram && Number > 0 && Kind == SourceKind::TransportStream;
+    return ProbeSource(Path, Kind, ByRow ? ProgramOfRow(Path, Number) : Number, Hooks);
 }
 
 QImage FrameOfSource(const SourceInfo& Source, int Number) {

@@ -12,8 +12,14 @@ const ArgumentUsage SourceFile{
 const OptionUsage Title{
     {QStringLiteral("title")},
     QStringLiteral("N"),
-    QStringLiteral("The DVD title or broadcast program to read, from 1; without "
-                   "it the one the source opens on.")};
+    QStringLiteral("The DVD title or the recording's program to read, counted from 1 as the "
+                   "rows of info's table; without it the one the source opens on.")};
+
+const OptionUsage Program{
+    {QStringLiteral("program")},
+    QStringLiteral("P"),
+    QStringLiteral("The recording's program to read, by the program number info lists "
+                   "(101, ...).")};
 
 const OptionUsage Json{{QStringLiteral("json")},
                        {},
@@ -46,16 +52,16 @@ QList<CommandUsage> BuildCommands() {
     QList<CommandUsage> List;
     List.append(
         {QStringLiteral("info"),
-         QStringLiteral("FILE [--title N] [--json]"),
+         QStringLiteral("FILE [--title N | --program P] [--json]"),
          QStringLiteral("Print a source's facts"),
          QStringLiteral("Prints what Kadrel reads from FILE: its kind, picture size, display and "
                         "sample aspect, frame rate, frames and running time, and the titles or "
                         "programs of a disc or recording."),
          {SourceFile},
-         {Title, Json}});
+         {Title, Program, Json}});
     List.append(
         {QStringLiteral("frame"),
-         QStringLiteral("FILE N OUTPUT [--title N]"),
+         QStringLiteral("FILE N OUTPUT [--title N | --program P]"),
          QStringLiteral("Write one frame as a PNG or BMP picture"),
          QStringLiteral("Writes frame N of FILE at its full size, uncropped, as the crop window's "
                         "screenshots do."),
@@ -64,10 +70,10 @@ QList<CommandUsage> BuildCommands() {
                                                "counts: the first frame is 1.")},
           {QStringLiteral("OUTPUT"), QStringLiteral("The picture to write; its extension, .png or "
                                                     ".bmp, chooses the format.")}},
-         {Title}});
+         {Title, Program}});
     List.append(
         {QStringLiteral("autocrop"),
-         QStringLiteral("FILE [--frame N | --frames COUNT] [--title N] [--json]"),
+         QStringLiteral("FILE [--frame N | --frames COUNT] [--title N | --program P] [--json]"),
          QStringLiteral("Find the bars around the picture"),
          QStringLiteral("Proposes the crop margins of FILE in pixels and says which frames they "
                         "rest on. Without --frame it looks at frames spread over the whole film "
@@ -81,6 +87,7 @@ QList<CommandUsage> BuildCommands() {
            QStringLiteral("COUNT"),
            QStringLiteral("Look at COUNT frames spread over the film (about 20 without it).")},
           Title,
+          Program,
           Json}});
     List.append(
         {QStringLiteral("size"),
@@ -134,7 +141,7 @@ QList<CommandUsage> BuildCommands() {
           Json}});
     List.append(
         {QStringLiteral("script"),
-         QStringLiteral("FILE --format avs|vpy|ffmpeg|handbrake [--title N] "
+         QStringLiteral("FILE --format avs|vpy|ffmpeg|handbrake [--title N | --program P] "
                         "[--crop LEFT,TOP,RIGHT,BOTTOM] --frame-size WxH "
                         "[--resizer bilinear|bicubic|lanczos] [--scan HANDLING] "
                         "[--bitrate KBITS | --size MB] [--audio KBITS] [--wav FILE] [-o OUTPUT]"),
@@ -148,6 +155,7 @@ QList<CommandUsage> BuildCommands() {
            QStringLiteral("FORMAT"),
            QStringLiteral("avs, vpy, ffmpeg or handbrake.")},
           Title,
+          Program,
           {{QStringLiteral("crop")},
            QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
            QStringLiteral("The crop margins in source pixels (default none).")},
@@ -173,6 +181,18 @@ QList<CommandUsage> BuildCommands() {
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("OUTPUT"),
            QStringLiteral("The file to write; standard output without it or for \"-\".")}}});
+    List.append(
+        {QStringLiteral("stream"),
+         QStringLiteral("FILE [--title N]"),
+         QStringLiteral("Write a DVD title's MPEG stream to standard output"),
+         QStringLiteral("Writes exactly the pictures and sound of one title of a DVD folder or "
+                        "image: its cells in playing order, angle 1, no menu and no other title, "
+                        "as one MPEG program stream on standard output. The ffmpeg commands and "
+                        "VapourSynth scripts Kadrel writes read a disc title through it; it "
+                        "writes to a pipe or a redirected file, never to a terminal."),
+         {{QStringLiteral("FILE"), QStringLiteral("A DVD folder (VIDEO_TS or the folder holding "
+                                                  "it) or a disc image.")}},
+         {Title}});
     return List;
 }
 

@@ -76,6 +76,10 @@ QString VideoModulePath() {
                : GetAppDir() + Name;
 }
 
+QString ProgramPath() {
+    return QDir(GetAppDir()).absoluteFilePath(QStringLiteral("kadrel"));
+}
+
 QString StartPicturePath() {
     const QString Name = QStringLiteral("preview.bmp");
     return FirstExisting(GetAppDir() + Name, SettingsDir() + Name);

@@ -35,6 +35,9 @@ QString ManualPath();
 // executable in a build tree or an unpacked folder, in the prefix's lib/kadrel/ for an
 // installed copy.
 QString VideoModulePath();
+// This program, kadrel, by its absolute path: the written scripts call it by that path to read
+// a disc title, so no search path decides which program runs.
+QString ProgramPath();
 // The crop window's optional start picture preview.bmp: beside the
 // executable when it is there, else in the settings folder.
 QString StartPicturePath();

@@ -86,12 +86,13 @@ QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName) {
     CheckFrameSize(Job);
     CheckVideoBitrate(Job);
     const SourceInfo& Source = Job.Source;
-    const QStringList Files = VideoFiles(Source);
+    const bool Title = Source.Kind == SourceKind::DvdTitle;
+    const QStringList Files = Title ? QStringList() : VideoFiles(Source);
     if (!Job.Wav.isEmpty() && Job.Bitrate.AudioKbps <= 0)
         throw KadrelError(QStringLiteral("No audio bitrate is chosen to encode the WAV track at"));
 
-    // Several files reach ffmpeg as one stream through a pipe.
-    const bool Joined = Files.size() > 1;
+    // A disc title's cells, or several files, reach ffmpeg as one stream through a pipe.
+    const bool Joined = Title || Files.size() > 1;
     const QString Pipe = Joined ? QStringLiteral("video | ") : QString();
     const QString Input = Joined ? QStringLiteral("pipe:0") : ShellWord(ArgumentPath(Files[0]));
     // Soft-telecined film comes out of the decoder as its own pictures, each shown a field
@@ -117,7 +118,11 @@ QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName) {
     Text += QStringLiteral("\n# The first pass's statistics go to a folder of their own.\n"
                            "log=$(mktemp -d)\n"
                            "trap 'rm -rf -- \"$log\"' EXIT\n");
-    if (Joined)
+    if (Title)
+        Text += QStringLiteral("\n# Kadrel reads the title's cells from the disc in playing "
+                               "order, and no other title's.\n") +
+                VideoFunction(TitleStreamWords(Source));
+    else if (Joined)
         Text += QStringLiteral("\n# The source's files play one after the other.\n") +
                 JoinedVideoFunction(Files);
     Text += QLatin1Char('\n') + Pipe +

@@ -101,6 +101,13 @@ QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
         // HandBrake reads the disc's structure itself and plays the title.
         Input << QStringLiteral("-i") << ArgumentPath(Source.Path) << QStringLiteral("-t")
               << QString::number(Source.Title > 0 ? Source.Title : 1);
+    } else if (NeedsProgramCopy(Source)) {
+        Text += QStringLiteral("\n# HandBrake reads a recording's first program: program %1 is "
+                               "copied out beside the output first, unchanged.\n"
+                               "program=$(mktemp -- \"$out.XXXXXX\")\n"
+                               "trap 'rm -f -- \"$program\"' EXIT\n")
+                    .arg(Source.Title) +
+                ShellWords(ProgramCopyWords(Source)) + QStringLiteral(" \"$program\"\n");
     } else if (const QStringList Files = VideoFiles(Source); Files.size() == 1) {
         Input << QStringLiteral("-i") << ArgumentPath(Files[0]);
     } else {
@@ -110,12 +117,9 @@ QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
                                "trap 'rm -f -- \"$joined\"' EXIT\n") +
                 JoinedVideoFunction(Files) + QStringLiteral("video >\"$joined\"\n");
     }
-    if (Source.Kind == SourceKind::TransportStream && Source.Title > 0)
-        Text += QStringLiteral("\n# HandBrake reads the stream's first program; the one chosen "
-                               "is number %1.\n")
-                    .arg(Source.Title);
-    const QString InputWords =
-        Input.isEmpty() ? QStringLiteral("-i \"$joined\"") : ShellWords(Input);
+    const QString InputWords = !Input.isEmpty()           ? ShellWords(Input)
+                               : NeedsProgramCopy(Source) ? QStringLiteral("-i \"$program\"")
+                                                          : QStringLiteral("-i \"$joined\"");
     const QStringList Video{QStringLiteral("-f"), QStringLiteral("av_mkv"),
                             QStringLiteral("-e"), QStringLiteral("x264"),
                             QStringLiteral("-b"), QString::number(Job.Bitrate.VideoKbps),

@@ -1,8 +1,9 @@
 #include "output/job_parts.h"
 
+#include "core/app_paths.h"
 #include "core/scan_handling.h"
-
 #include "core/errors.h"
+#include "output/quoting.h"
 
 PictureArea CroppedArea(const EncodeJob& Job) {
     CropMargins M = Job.Crop;
@@ -40,16 +41,42 @@ QStringList VideoFiles(const SourceInfo& Source) {
         throw KadrelError(
             QStringLiteral("Only a video can be encoded; %1 has no frames to encode")
                 .arg(Source.Path.isEmpty() ? QStringLiteral("the source") : Source.Path));
+    if (Source.Kind == SourceKind::DvdTitle)
+        throw KadrelError(
+            QStringLiteral("A DVD title is read by its cells, not by whole VOB files"));
     if (!Source.Files.isEmpty())
         return Source.Files;
-    // A project or a disc title names the files it plays; the path opened
-    // is no video file then.
-    if (Source.Kind == SourceKind::Project || Source.Kind == SourceKind::DvdTitle ||
-        Source.Path.isEmpty())
+    // A project names the files it plays; the path opened is no video file
+    // then.
+    if (Source.Kind == SourceKind::Project || Source.Path.isEmpty())
         throw KadrelError(
             QStringLiteral("The video files of %1 are not known")
                 .arg(Source.Path.isEmpty() ? QStringLiteral("the source") : Source.Path));
     return {Source.Path};
+}
+
+QStringList TitleStreamWords(const SourceInfo& Source) {
+    QStringList Words{ProgramPath(), QStringLiteral("stream")};
+    if (Source.Title > 0)
+        Words << QStringLiteral("--title") << QString::number(Source.Title);
+    return Words << ArgumentPath(Source.Path);
+}
+
+bool NeedsProgramCopy(const SourceInfo& Source) {
+    return Source.Kind == SourceKind::TransportStream && Source.Title > 0 &&
+           Source.Titles.size() > 1;
+}
+
+QStringList ProgramCopyWords(const SourceInfo& Source) {
+    const QString Program = QStringLiteral("0:p:%1:").arg(Source.Title);
+    return {QStringLiteral("ffmpeg"), QStringLiteral("-nostdin"),
+            QStringLiteral("-v"),     QStringLiteral("error"),
+            QStringLiteral("-i"),     ArgumentPath(Source.Path),
+            QStringLiteral("-map"),   Program + QStringLiteral("v:0"),
+            QStringLiteral("-map"),   Program + QStringLiteral("a?"),
+            QStringLiteral("-c"),     QStringLiteral("copy"),
+            QStringLiteral("-f"),     QStringLiteral("mpegts"),
+            QStringLiteral("-y")};
 }
 
 void CheckVideoBitrate(const EncodeJob& Job) {

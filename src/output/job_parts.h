@@ -29,8 +29,22 @@ void CheckFrameSize(const EncodeJob& Job);
 
 // The video files the encoding programs read, in playing order: the job's
 // files, or for a single-file source without a list the file opened. Raises
-// KadrelError for a source that is no video or whose files are not known.
+// KadrelError for a source that is no video or whose files are not known,
+// and for a DVD title, whose VOB files hold other titles too (it is read
+// through TitleStreamWords).
 QStringList VideoFiles(const SourceInfo& Source);
+
+// The command that writes the DVD title Source (Kind DvdTitle) to its standard output as one
+// MPEG stream, exactly its cells in playing order: this program's stream command, by its
+// absolute path. Each word is unquoted; the writers quote them for their language.
+QStringList TitleStreamWords(const SourceInfo& Source);
+
+// True where Source is a recording of several programs and the encoding program must be given
+// the chosen one alone (Source.Title): HandBrake and FFMS2 read a stream's first.
+bool NeedsProgramCopy(const SourceInfo& Source);
+// The ffmpeg command that copies program Source.Title of the recording Source, its video and
+// sound unchanged, as a transport stream to the output named after these words.
+QStringList ProgramCopyWords(const SourceInfo& Source);
 
 // Raises KadrelError unless Job has a video bitrate to encode at.
 void CheckVideoBitrate(const EncodeJob& Job);

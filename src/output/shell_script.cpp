@@ -40,6 +40,10 @@ QString JoinedVideoFunction(const QStringList& Files) {
     QStringList Words{QStringLiteral("cat"), QStringLiteral("--")};
     for (const QString& File : Files)
         Words << ArgumentPath(File);
+    return VideoFunction(Words);
+}
+
+QString VideoFunction(const QStringList& Words) {
     return QStringLiteral("video() {\n    %1\n}\n").arg(ShellWords(Words));
 }
 

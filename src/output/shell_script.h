@@ -14,6 +14,10 @@
 // comment.
 QString ShellScriptHead(const QString& Comment, const QString& Output);
 
+// A shell function "video" that runs the command Words (each quoted), whose standard output the
+// encoding program reads.
+QString VideoFunction(const QStringList& Words);
+
 // A shell function "video" that writes Files one after the other to its
 // standard output, for programs that read several files as one stream.
 QString JoinedVideoFunction(const QStringList& Files);

@@ -48,6 +48,45 @@ QString FfmsCall(const QString& Name, const Fraction& Rate) {
         .arg(Rate.den());
 }
 
+// Words as a Python list of string literals.
+QString PythonList(const QStringList& Words) {
+    QStringList Literals;
+    for (const QString& Word : Words)
+        Literals << PythonString(Word);
+    return QLatin1Char('[') + Literals.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+// FFMS2 reads a file and a stream's first program. A disc title (its cells, not the whole VOB
+// files) and a recording's chosen program are made into a file first, in a folder of the
+// script's own that goes when the script ends; the commands run without a shell.
+QString MadeSourceLines(const SourceInfo& Source, const Fraction& Rate) {
+    QString Text = QStringLiteral("# Needs the FFMS2 source plugin (ffms2).\n"
+                                  "import atexit\n"
+                                  "import shutil\n"
+                                  "import subprocess\n"
+                                  "import tempfile\n\n"
+                                  "import vapoursynth as vs\n\n"
+                                  "core = vs.core\n");
+    if (Source.Kind == SourceKind::DvdTitle)
+        Text += QStringLiteral("# Kadrel reads the title's cells from the disc in playing order, "
+                               "and no other title's.\n");
+    else
+        Text += QStringLiteral("# Program %1 of the recording, copied out unchanged.\n")
+                    .arg(Source.Title);
+    Text += QStringLiteral("folder = tempfile.mkdtemp(prefix='kadrel-')\n"
+                           "atexit.register(shutil.rmtree, folder, ignore_errors=True)\n");
+    if (Source.Kind == SourceKind::DvdTitle)
+        Text += QStringLiteral("source = folder + '/title.mpg'\n"
+                               "with open(source, 'wb') as stream:\n"
+                               "    subprocess.run(%1, stdout=stream, check=True)\n")
+                    .arg(PythonList(TitleStreamWords(Source)));
+    else
+        Text += QStringLiteral("source = folder + '/program.ts'\n"
+                               "subprocess.run(%1 + [source], check=True)\n")
+                    .arg(PythonList(ProgramCopyWords(Source)));
+    return Text + QStringLiteral("clip = %1\n").arg(FfmsCall(QStringLiteral("source"), Rate));
+}
+
 // The frames made whole before the crop and resize: Bwdif for interlaced video (keeping the
 // field that comes first), VIVTC's field matcher and decimator for telecined film.
 QString ScanLines(const EncodeJob& Job) {
@@ -75,6 +114,8 @@ QString SourceLines(const SourceInfo& Source, const Fraction& Rate) {
                               "clip = core.d2v.Source(%1)\n")
             .arg(PythonString(Source.Path));
     }
+    if (Source.Kind == SourceKind::DvdTitle || NeedsProgramCopy(Source))
+        return MadeSourceLines(Source, Rate);
     const QStringList Files = VideoFiles(Source);
     QString Text = QStringLiteral("# Needs the FFMS2 source plugin (ffms2).\n"
                                   "import vapoursynth as vs\n\n"

@@ -200,6 +200,22 @@ std::unique_ptr<Mpeg2Source> OpenDvdTitleSource(const QString& Path, int Title) 
     return OpenProgramSource(std::make_unique<TitleInput>(Path, Title));
 }
 
+void WriteDvdTitleStream(const QString& Path, int Title,
+                         const std::function<bool(const uint8_t* Data, int64_t Size)>& Write) {
+    TitleInput Input(Path, Title);
+    std::vector<uint8_t> Buffer(size_t(ChunkSectors) * DvdSectorBytes);
+    while (Input.Pos() < Input.Size()) {
+        const int64_t Count = Input.Read(Buffer.data(), int64_t(Buffer.size()));
+        if (Count <= 0)
+            throw KadrelError(QStringLiteral("Title %1 of \"%2\" cannot be read past byte %3")
+                                  .arg(Title)
+                                  .arg(Path)
+                                  .arg(Input.Pos()));
+        if (!Write(Buffer.data(), Count))
+            return;
+    }
+}
+
 SourceInfo ReadDvdSource(const QString& Path, int Title, const ProgressHook& Progress,
                          QStringList* LeftOut) {
     const DvdDisc Disc(Path, Progress);

@@ -48,3 +48,9 @@ SourceInfo ReadDvdSource(const QString& Path, int Title, const ProgressHook& Pro
 // with what DvdDisc raises, and for a title whose video is encrypted; null when the title
 // holds no MPEG-2 video.
 std::unique_ptr<Mpeg2Source> OpenDvdTitleSource(const QString& Path, int Title);
+
+// Hands Write the bytes of title Title (0: the longest) of the DVD at Path, as
+// OpenDvdTitleSource reads them, in order, until they end or Write returns false. Raises what
+// OpenDvdTitleSource raises, and KadrelError where the disc cannot be read to the title's end.
+void WriteDvdTitleStream(const QString& Path, int Title,
+                         const std::function<bool(const uint8_t* Data, int64_t Size)>& Write);

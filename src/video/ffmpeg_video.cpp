@@ -31,6 +31,11 @@ public:
                              QStringList* LeftOut) const override {
         return ::ReadDvdSource(Path, Title, Progress, LeftOut);
     }
+    void WriteDvdTitle(
+        const QString& Path, int Title,
+        const std::function<bool(const uint8_t* Data, int64_t Size)>& Write) const override {
+        WriteDvdTitleStream(Path, Title, Write);
+    }
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,13 @@ public:
     // The source as a disc title opens (see ReadDvdSource in dvd_title_stream.h).
     virtual SourceInfo ReadDvdSource(const QString& Path, int Title, const ProgressHook& Progress,
                                      QStringList* LeftOut) const = 0;
+    // Writes title Title (0: the longest) of a DVD folder or image as the decoder reads it: its
+    // cells in playing order, angle 1, as one program stream. Write gets the bytes in order and
+    // returns false to stop. Raises what ReadDvdSource raises, and KadrelError where the disc
+    // cannot be read to the title's end.
+    virtual void
+    WriteDvdTitle(const QString& Path, int Title,
+                  const std::function<bool(const uint8_t* Data, int64_t Size)>& Write) const = 0;
 };
 
 // The module's one export: its library, which lives as long as the process.

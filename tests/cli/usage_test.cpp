@@ -28,7 +28,7 @@ TEST_F(CommandUsageTest, AnswersHelpVersionAndWrongUsage) {
         {{"film.vob", "--help"}, 0, "Usage: kadrel [FILE]", ""},
         {{"help"}, 0, "Commands:", ""},
         {{"help", "bitrate"}, 0, "  --fps RATE", ""},
-        {{"info", "--help"}, 0, "Usage: kadrel info FILE [--title N] [--json]", ""},
+        {{"info", "--help"}, 0, "Usage: kadrel info FILE [--title N | --program P] [--json]", ""},
         {{"help", "encode"}, 2, "", "kadrel: No command \"encode\"\nTry \"kadrel --help\".\n"},
         {{"info"}, 2, "", "kadrel: info: FILE is missing\nTry \"kadrel info --help\".\n"},
         {{"info", "a.vob", "b.vob"}, 2, "", "info: Unexpected argument \"b.vob\""},

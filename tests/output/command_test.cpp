@@ -2,8 +2,10 @@
 #include "output/handbrake_command.h"
 #include "output/vpy_script.h"
 
+#include "core/app_paths.h"
 #include "core/errors.h"
 #include "hostile_names.h"
+#include "output/quoting.h"
 #include "program_run.h"
 #include "qt_printers.h"
 #include "writer_jobs.h"
@@ -244,3 +246,33 @@ TEST(Writers, WriteShellScriptsBashReadsWithEveryHostileName) {
 }
 
 } // namespace
+
+TEST(WrittenCommands, ReadADiscTitleByItsCellsAndARecordingsProgramAlone) {
+    // The ffmpeg command reads a disc title through this program's stream command, by its
+    // absolute path, never the title set's VOB files.
+    EncodeJob Job = FileJob(QStringLiteral("/video/VTS_01_1.VOB"));
+    Job.Source.Kind = SourceKind::DvdTitle;
+    Job.Source.Path = QStringLiteral("/dvd/-disc's.iso");
+    Job.Source.Title = 2;
+    QString Text = FfmpegCommandText(Job, QStringLiteral("/out/disc.sh"));
+    EXPECT_TRUE(Text.contains(QStringLiteral("\nvideo() {\n    %1 stream --title 2 "
+                                             "'/dvd/-disc'\\''s.iso'\n}\n")
+                                  .arg(ShellWord(ProgramPath()))))
+        << Text.toStdString();
+    EXPECT_EQ(Text.count("\nvideo | ffmpeg -nostdin -hide_banner -i pipe:0"), 2)
+        << Text.toStdString();
+    EXPECT_FALSE(Text.contains("VTS_01_1.VOB")) << Text.toStdString();
+
+    // HandBrake reads a recording's first program: the chosen one is copied out first.
+    Job = FileJob(QStringLiteral("/rec/news.ts"));
+    Job.Source.Kind = SourceKind::TransportStream;
+    Job.Source.Title = 102;
+    Job.Source.Titles = {TitleInfo{101}, TitleInfo{102}};
+    Text = HandBrakeCommandText(Job, QStringLiteral("/out/news.sh"));
+    EXPECT_TRUE(Text.contains("program=$(mktemp -- \"$out.XXXXXX\")\n"
+                              "trap 'rm -f -- \"$program\"' EXIT\n"
+                              "ffmpeg -nostdin -v error -i /rec/news.ts -map 0:p:102:v:0 "
+                              "-map '0:p:102:a?' -c copy -f mpegts -y \"$program\"\n\n"
+                              "HandBrakeCLI -i \"$program\" -o \"$out\""))
+        << Text.toStdString();
+}

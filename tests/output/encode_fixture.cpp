@@ -97,9 +97,14 @@ qint64 StreamBytes(const QString& File, const char* Stream) {
 }
 
 QImage FirstFrame(const QString& File, int Width, int Height) {
+    return EncodedFrame(File, Width, Height, 0);
+}
+
+QImage EncodedFrame(const QString& File, int Width, int Height, qint64 Index) {
     const ProgramRun Run =
         RunProgram(QStringLiteral("ffmpeg"),
                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), File,
+                    QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(Index),
                     QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
                     QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
                     QStringLiteral("-")});

@@ -39,6 +39,8 @@ qint64 StreamBytes(const QString& File, const char* Stream);
 
 // The first frame of File as ffmpeg decodes it, in RGB.
 QImage FirstFrame(const QString& File, int Width, int Height);
+// Frame Index (0 first) of File as ffmpeg decodes it, in RGB; null where there is none.
+QImage EncodedFrame(const QString& File, int Width, int Height, qint64 Index);
 // Frame Number (1 first) of an MPEG-2 stream as the crop window's decoder shows it.
 QImage SourceFrame(const QString& File, int Number);
 // The crop window's preview of Frame: the margins of Job cut away, stretched to its size.

@@ -1,3 +1,5 @@
+#include "core/app_paths.h"
+#include "output/quoting.h"
 #include "output/script_format.h"
 #include "output/vpy_script.h"
 
@@ -80,8 +82,6 @@ clip.set_output()
 
 TEST(VpyScript, OpensVideoFilesThroughFfms2AtTheSourcesExactRate) {
     EncodeJob Job = FileJob(QStringLiteral("/video/it's.vob"));
-    Job.Source.Kind = SourceKind::DvdTitle;
-    Job.Source.Path = QStringLiteral("/dvd/VIDEO_TS");
     Job.Source.Files << QStringLiteral("/video/two.vob");
     Job.Crop = {};
     EXPECT_EQ(VpyScriptText(Job),
@@ -112,6 +112,43 @@ clip.set_output()
     EXPECT_TRUE(Text.contains("clip = core.resize.Bilinear(\n    clip, width=640, height=352,\n"
                               "    src_left=8, src_top=2, src_width=704, src_height=568)\n"))
         << Text.toStdString();
+}
+
+TEST(VpyScript, MakesADiscTitleOrARecordingsProgramIntoAFileOfItsOwnFirst) {
+    // A disc title: its cells through this program's stream command, never its VOB files,
+    // which hold other titles too.
+    EncodeJob Job = FileJob(QStringLiteral("/video/VTS_01_1.VOB"));
+    Job.Source.Kind = SourceKind::DvdTitle;
+    Job.Source.Path = QStringLiteral("/dvd/it's");
+    Job.Source.Title = 2;
+    QString Text = VpyScriptText(Job);
+    EXPECT_TRUE(Text.contains(QStringLiteral("folder = tempfile.mkdtemp(prefix='kadrel-')\n"
+                                             "atexit.register(shutil.rmtree, folder, "
+                                             "ignore_errors=True)\n"
+                                             "source = folder + '/title.mpg'\n"
+                                             "with open(source, 'wb') as stream:\n"
+                                             "    subprocess.run([%1, 'stream', '--title', '2', "
+                                             "'/dvd/it\\'s'], stdout=stream, check=True)\n"
+                                             "clip = core.ffms2.Source(source, fpsnum=30000, "
+                                             "fpsden=1001)\n")
+                                  .arg(PythonString(ProgramPath()))))
+        << Text.toStdString();
+    EXPECT_FALSE(Text.contains("VTS_01_1.VOB")) << Text.toStdString();
+
+    // Program 102 of a recording of two: copied out, as FFMS2 reads a stream's first program.
+    Job = FileJob(QStringLiteral("/rec/news.ts"));
+    Job.Source.Kind = SourceKind::TransportStream;
+    Job.Source.Title = 102;
+    Job.Source.Titles = {TitleInfo{101}, TitleInfo{102}};
+    Text = VpyScriptText(Job);
+    EXPECT_TRUE(Text.contains("source = folder + '/program.ts'\n"
+                              "subprocess.run(['ffmpeg', '-nostdin', '-v', 'error', '-i', "
+                              "'/rec/news.ts', '-map', '0:p:102:v:0', '-map', '0:p:102:a?', "
+                              "'-c', 'copy', '-f', 'mpegts', '-y'] + [source], check=True)\n"))
+        << Text.toStdString();
+    // A recording of one program is read as it is.
+    Job.Source.Titles.removeFirst();
+    EXPECT_TRUE(VpyScriptText(Job).contains("clip = core.ffms2.Source('/rec/news.ts'"));
 }
 
 TEST(VpyScript, CompilesAndReadsEveryHostileNameBackUnchanged) {
