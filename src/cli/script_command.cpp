@@ -77,9 +77,8 @@ std::int64_t BitrateForSize(const SourceInfo& Source, double TargetMB, int Audio
 // is taken to lie in the current folder.
 QString ScriptNameFor(const QString& Output, const SourceInfo& Source,
                       const ScriptFormatInfo& Format) {
-    const QFileInfo Script(Output.isEmpty() ? QFileInfo(Source.Path).completeBaseName() +
-                                                  QLatin1Char('.') + Format.Extension
-                                            : Output);
+    const QFileInfo Script(
+        Output.isEmpty() ? SourceName(Source) + QLatin1Char('.') + Format.Suffix() : Output);
     if (Format.Format == ScriptFormat::AviSynth && !Output.isEmpty() &&
         Script.absolutePath() == QFileInfo(Source.Path).absolutePath())
         return Script.fileName();
@@ -125,7 +124,8 @@ void RunScript(const CommandArguments& Args) {
             Job.Wav = QFileInfo(Job.Wav).fileName();
     }
     if (Args.isSet(QStringLiteral("size")))
-        Job.Bitrate.VideoKbps = BitrateForSize(Job.Source, Job.Bitrate.TargetMB, Job.Bitrate.AudioKbps);
+        Job.Bitrate.VideoKbps =
+            BitrateForSize(Job.Source, Job.Bitrate.TargetMB, Job.Bitrate.AudioKbps);
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));
