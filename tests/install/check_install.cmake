@@ -64,6 +64,19 @@ if(EXISTS ${Metainfo})
   endif()
 endif()
 
+# Software centres show the description: it tells what Kadrel opens and
+# what it writes for, not only the scripts and inputs it began with.
+if(EXISTS ${Metainfo})
+  file(READ ${Metainfo} MetainfoText)
+  foreach(Told "DVD folders and disc images title by title" "recordings" "ffmpeg" "HandBrake"
+      "VapourSynth" "AviSynth")
+    string(FIND "${MetainfoText}" "${Told}" At)
+    if(At EQUAL -1)
+      problem("the metainfo's description does not mention ${Told}")
+    endif()
+  endforeach()
+endif()
+
 execute_process(COMMAND test -x ${Prefix}/bin/kadrel RESULT_VARIABLE NotExecutable)
 if(NOT NotExecutable EQUAL 0)
   problem("${Prefix}/bin/kadrel is not executable")
