@@ -48,7 +48,7 @@ set(Id org.kadrel.kadrel)
 set(Desktop ${Share}/applications/${Id}.desktop)
 set(Metainfo ${Share}/metainfo/${Id}.metainfo.xml)
 set(ManPage ${Share}/man/man1/kadrel.1)
-foreach(Path ${Prefix}/bin/kadrel ${Prefix}/lib/kadrel/kadrel_video.so ${Share}/doc/kadrel/kadrel.pdf ${Share}/doc/kadrel/LICENSE
+foreach(Path ${Prefix}/bin/kadrel ${Prefix}/lib/kadrel/kadrel_video.so ${Share}/doc/kadrel/kadrel.pdf ${Share}/doc/kadrel/kadrel.html ${Share}/doc/kadrel/LICENSE
     ${ManPage}
     ${Desktop} ${Metainfo} ${Share}/mime/packages/${Id}.xml
     ${Share}/icons/hicolor/scalable/apps/kadrel.svg)
