@@ -37,7 +37,8 @@ void WriteManualHtml(const QString& Markdown, const QString& Folder, const QStri
                      const QString& Output) {
     QTextDocument Document;
     Document.setMarkdown(Markdown);
-    Document.setMetaInformation(QTextDocument::DocumentTitle, Title);
+    // The title is written into the page as it is given.
+    Document.setMetaInformation(QTextDocument::DocumentTitle, Title.toHtmlEscaped());
     const QByteArray Page = EmbedPictures(Document.toHtml(), Folder).toUtf8();
     QSaveFile File(Output);
     if (!File.open(QIODevice::WriteOnly) || File.write(Page) != Page.size() || !File.commit())
