@@ -144,8 +144,8 @@ TEST_F(ScriptFormatWindow, SavesAnExecutableCommandNamingEveryFileByItsFullPath)
     // The notice tells where the command lies, how to run it and where the video lands.
     ASSERT_EQ(Scripted.Messages.size(), 1u);
     EXPECT_EQ(Scripted.Messages[0].Kind, MessageKind::Information);
-    for (const QString& Told : {Script, QStringLiteral("sh '") + Script + QLatin1Char('\''),
-                                Folder.filePath(QStringLiteral("VTS_01_1.avi"))})
+    for (const QString& Told :
+         {Script, QStringLiteral("sh ") + Script, Folder.filePath(QStringLiteral("VTS_01_1.avi"))})
         EXPECT_TRUE(Scripted.Messages[0].Text.contains(Told)) << Told.toStdString();
 
     // A second Save asks first, as for a script.
