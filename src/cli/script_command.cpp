@@ -85,9 +85,8 @@ std::int64_t BitrateForSize(const SourceInfo& Source, const Fraction& Rate, doub
 // is taken to lie in the current folder.
 QString ScriptNameFor(const QString& Output, const SourceInfo& Source,
                       const ScriptFormatInfo& Format) {
-    const QFileInfo Script(Output.isEmpty() ? QFileInfo(Source.Path).completeBaseName() +
-                                                  QLatin1Char('.') + Format.Extension
-                                            : Output);
+    const QFileInfo Script(
+        Output.isEmpty() ? SourceName(Source) + QLatin1Char('.') + Format.Suffix() : Output);
     if (Format.Format == ScriptFormat::AviSynth && !Output.isEmpty() &&
         Script.absolutePath() == QFileInfo(Source.Path).absolutePath())
         return Script.fileName();

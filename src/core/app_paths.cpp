@@ -63,7 +63,14 @@ QString SettingsFilePath() {
 }
 
 QString ManualPath() {
-    const QString Name = QStringLiteral("kadrel.pdf");
+    return ManualFile(QStringLiteral("kadrel.pdf"));
+}
+
+QString ManualHtmlPath() {
+    return ManualFile(QStringLiteral("kadrel.html"));
+}
+
+QString ManualFile(const QString& Name) {
     return FirstExisting(
         GetAppDir() + Name,
         QDir::cleanPath(GetAppDir() + QStringLiteral("../share/doc/kadrel/") + Name));

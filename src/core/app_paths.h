@@ -31,6 +31,11 @@ QString SettingsFilePath();
 // installed documentation folder (share/doc/kadrel beside bin/). Where it is
 // in neither, the path beside the executable, which the help reports missing.
 QString ManualPath();
+// The same manual as one HTML page, kadrel.html, found the same way: what Help
+// opens where no program opens PDF files.
+QString ManualHtmlPath();
+// A file of the manual by Name, found as above.
+QString ManualFile(const QString& Name);
 // The video module kadrel_video.so, which holds the video libraries: beside the
 // executable in a build tree or an unpacked folder, in the prefix's lib/kadrel/ for an
 // installed copy.

@@ -114,23 +114,34 @@ QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName) {
     const QString Audio = ShellWords(AudioWords(Job, Inputs));
 
     QString Text =
-        ShellScriptHead(Purpose(Job.Bitrate), ReplaceExtension(ScriptName, QStringLiteral("avi")));
+        ShellScriptHead(Purpose(Job.Bitrate),
+                        VideoBeside(ScriptName, QStringLiteral("ffmpeg"), QStringLiteral("avi")));
     Text += QStringLiteral("\n# The first pass's statistics go to a folder of their own.\n"
                            "log=$(mktemp -d)\n"
                            "trap 'rm -rf -- \"$log\"' EXIT\n");
+    // The shell tells only ffmpeg's status: a reader that fails (a file that
+    // cannot be read, a title the disc cannot give) leaves a mark, and the
+    // script stops after the pass, without a cut-short video.
+    const QString Unread = QStringLiteral(": >\"$log/unread\"");
+    const QString Checked =
+        Joined ? QStringLiteral("[ ! -e \"$log/unread\" ] || { rm -f -- \"$out\"; exit 1; }\n")
+               : QString();
     if (Title)
         Text += QStringLiteral("\n# Kadrel reads the title's cells from the disc in playing "
                                "order, and no other title's.\n") +
-                VideoFunction(TitleStreamWords(Source));
+                VideoFunction(TitleStreamWords(Source), Unread);
     else if (Joined)
         Text += QStringLiteral("\n# The source's files play one after the other.\n") +
-                JoinedVideoFunction(Files);
+                JoinedVideoFunction(Files, Unread);
     Text += QLatin1Char('\n') + Pipe +
             CommandLines(QStringList{Command + Input} + Video +
                          QStringList{QStringLiteral("-pass 1 -passlogfile \"$log/pass\" -an "
-                                                    "-f avi -y /dev/null")});
-    Text += Pipe + CommandLines(QStringList{Command + Inputs} + Video +
-                                QStringList{QStringLiteral("-pass 2 -passlogfile \"$log/pass\""),
-                                            Audio, QStringLiteral("-f avi -n \"$out\"")});
+                                                    "-f avi -y /dev/null")}) +
+            Checked;
+    Text += Pipe +
+            CommandLines(QStringList{Command + Inputs} + Video +
+                         QStringList{QStringLiteral("-pass 2 -passlogfile \"$log/pass\""), Audio,
+                                     QStringLiteral("-f avi -n \"$out\"")}) +
+            Checked;
     return Text;
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The ffmpeg command of an encode job, as a bash script: the source read (a
+// The ffmpeg command of an encode job, as a POSIX shell script: the source read (a
 // project's or title's files one after the other), cropped and resized with
 // the resampler of the AviSynth script, square pixels at the chosen size and
 // the source's frame rate, encoded in two passes to MPEG-4 Part 2 video at

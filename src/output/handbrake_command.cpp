@@ -94,7 +94,8 @@ QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
             .arg(Job.Bitrate.AudioKbps > 0
                      ? QStringLiteral(" and MP3 audio at %1 kbit/s").arg(Job.Bitrate.AudioKbps)
                      : QString());
-    QString Text = ShellScriptHead(Comment, ReplaceExtension(ScriptName, QStringLiteral("mkv")));
+    QString Text = ShellScriptHead(
+        Comment, VideoBeside(ScriptName, QStringLiteral("handbrake"), QStringLiteral("mkv")));
 
     QStringList Input;
     if (Source.Kind == SourceKind::DvdTitle) {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The HandBrake command of an encode job, as a bash script for HandBrake's
+// The HandBrake command of an encode job, as a POSIX shell script for HandBrake's
 // command-line program: the crop, the frame size with square pixels, the
 // source's frame rate held constant and the computed average video bitrate
 // in two passes (H.264), with MP3 audio at the chosen bitrate, in a

@@ -127,7 +127,7 @@ void TKadrel_Save::FormShow() {
     OfferFormats();
 
     Folder = EnterFolderOf(Job.Source.Path);
-    const QString Project = ProjectName(Job.Source.Path);
+    const QString Project = SourceName(Job.Source);
     const QStringList Wavs = WavFiles(Folder);
     for (const QString& Wav : Wavs) {
         // Each goes on top, so the menu lists the files in reverse name
@@ -192,8 +192,10 @@ void TKadrel_Save::Browse() {
 
 void TKadrel_Save::SavePickerClick() {
     const ScriptFormatInfo& Info = FormatInfo(ChosenFormat());
-    TakeFileName(Form->AvsEdit,
-                 desktop().saveFileDialog(this, OneFilter(Info.Filter, Info.Extension)));
+    FileDialogRequest Request = OneFilter(Info.Filter, Info.Extension);
+    // The dialog opens where the last script went, with the name on show.
+    Request.FileName = QDir(SaveFolder.isEmpty() ? Folder : SaveFolder).filePath(ScriptName());
+    TakeFileName(Form->AvsEdit, desktop().saveFileDialog(this, Request));
 }
 
 Resizer TKadrel_Save::ChosenResizer() const {
@@ -209,7 +211,7 @@ ScriptFormat TKadrel_Save::ChosenFormat() const {
 }
 
 QString TKadrel_Save::ScriptName() const {
-    return ReplaceExtension(Form->AvsEdit->text(), FormatInfo(ChosenFormat()).Extension);
+    return ScriptFileName(Form->AvsEdit->text(), ChosenFormat());
 }
 
 QString TKadrel_Save::FullPath(const QString& Name) const {
@@ -233,7 +235,8 @@ QString TKadrel_Save::BuildText(const QString& Name) const {
 
 // The whole text is built before anything is asked or written, so a name or
 // number the script cannot take leaves an existing file untouched. A name
-// without a folder lands in the source's folder.
+// without a folder lands in the source's folder. Once written, the window
+// closes and says where the script lies and what to do with it.
 void TKadrel_Save::SaveButtonClick() {
     const QString Name = ScriptName();
     const QString Text = BuildText(Name);
@@ -243,7 +246,9 @@ void TKadrel_Save::SaveButtonClick() {
             MessageAnswer::Yes)
         return;
     WriteScript(Path, Text, FormatInfo(ChosenFormat()).Executable);
+    SaveFolder = QFileInfo(Path).absolutePath();
     accept();
+    ShowMessage(MessageKind::Information, SavedNotice(ChosenFormat(), Path));
 }
 
 void TKadrel_Save::bCopyClick() {

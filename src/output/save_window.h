@@ -68,6 +68,8 @@ private:
     // The folder the window entered when shown: a name without a folder
     // lies there, even once the folder was moved or deleted.
     QString Folder;
+    // The folder the last script was saved in, where the save dialog opens.
+    QString SaveFolder;
     // The format last chosen by hand, taken again where the source allows.
     ScriptFormat Preferred = ScriptFormat::AviSynth;
 };

@@ -4,6 +4,7 @@
 #include "core/file_commit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -18,7 +19,63 @@ QString WithoutExtension(const QString& Path) {
     return Dot > Path.lastIndexOf(Slash) ? Path.left(Dot) : Path;
 }
 
+// Names of folders that say where a disc lies, not what is on it.
+bool NamesNoFilm(const QString& Folder) {
+    static const QStringList Generic{
+        QStringLiteral("VIDEO_TS"),  QStringLiteral("AUDIO_TS"), QStringLiteral("DVD"),
+        QStringLiteral("DVDROM"),    QStringLiteral("CDROM"),    QStringLiteral("disc"),
+        QStringLiteral("disk"),      QStringLiteral("media"),    QStringLiteral("mnt"),
+        QStringLiteral("DVD_VIDEO"), QStringLiteral("DVDVOLUME")};
+    return Folder.isEmpty() || Generic.contains(Folder, Qt::CaseInsensitive);
+}
+
+// A name that can stand as a file name: no folder separators, no control
+// characters.
+QString FileNameOf(QString Name) {
+    for (QChar& Char : Name)
+        if (Char == Slash || Char == QLatin1Char('\\') || Char.category() == QChar::Other_Control)
+            Char = QLatin1Char('_');
+    return Name;
+}
+
 } // namespace
+
+QString VolumeLabel(const QString& ImagePath) {
+    // The primary volume descriptor at sector 16: type 1, "CD001", then at
+    // byte 40 the 32-character volume identifier, padded with blanks.
+    QFile File(ImagePath);
+    if (!File.open(QIODevice::ReadOnly) || !File.seek(16 * 2048))
+        return {};
+    const QByteArray Descriptor = File.read(72);
+    if (Descriptor.size() < 72 || Descriptor.at(0) != 1 || Descriptor.mid(1, 5) != "CD001")
+        return {};
+    return FileNameOf(QString::fromLatin1(Descriptor.mid(40, 32)).trimmed());
+}
+
+QString SourceName(const SourceInfo& Source) {
+    if (Source.Kind != SourceKind::DvdTitle)
+        return ProjectName(Source.Path);
+    const QFileInfo Info(Source.Path);
+    if (Info.isFile()) {
+        if (const QString Label = VolumeLabel(Source.Path); !NamesNoFilm(Label))
+            return Label;
+        // An image is named as the user named it; an IFO file by its folders.
+        if (Info.suffix().compare(QStringLiteral("ifo"), Qt::CaseInsensitive) != 0)
+            return ProjectName(Source.Path);
+    }
+    QDir Folder(Info.isFile() ? Info.absolutePath() : Info.absoluteFilePath());
+    while (NamesNoFilm(Folder.dirName()) && Folder.cdUp()) {
+    }
+    return NamesNoFilm(Folder.dirName()) ? ProjectName(Source.Path) : Folder.dirName();
+}
+
+QString VideoBeside(const QString& ScriptName, const QString& Tag, const QString& Extension) {
+    QString Name = WithoutExtension(ScriptName);
+    const QString Tagged = QLatin1Char('.') + Tag;
+    if (Name.endsWith(Tagged) && Name.size() - Tagged.size() > Name.lastIndexOf(Slash) + 1)
+        Name.chop(Tagged.size());
+    return Name + QLatin1Char('.') + Extension;
+}
 
 QString ProjectName(const QString& ProjectPath) {
     return WithoutExtension(ProjectPath.mid(ProjectPath.lastIndexOf(Slash) + 1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/source_info.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,21 @@
 
 // The file name without its folder and without what follows its last dot.
 QString ProjectName(const QString& ProjectPath);
+
+// The name a script of Source is proposed under: the project's or file's
+// name; for a disc, the volume label of its image, or else the name of the
+// folder that holds it, going up past folders that name no film
+// ("VIDEO_TS", "DVD", ...).
+QString SourceName(const SourceInfo& Source);
+
+// The volume label of a disc image (ISO 9660, as DVD images carry beside
+// UDF), trimmed; empty for a file without one or that cannot be read.
+QString VolumeLabel(const QString& ImagePath);
+
+// The video a command writes beside the script ScriptName: its name with
+// the extension, and a ".Tag" before it ("film.ffmpeg.sh"), replaced by
+// "." and Extension ("film.avi").
+QString VideoBeside(const QString& ScriptName, const QString& Tag, const QString& Extension);
 
 // Name with the part after the last dot of its file name replaced by
 // Extension, or "." and Extension added when the file name has no dot.

@@ -20,6 +20,12 @@ struct ScriptFormatInfo {
     QString Filter;    // the save dialog's filter: "AviSynth scripts (*.avs)"
     bool Executable;   // written with the mode 0755
     bool TakesWav;     // a WAV track can replace the source's sound
+    QString Tag;       // before the extension of a proposed name: "ffmpeg" in "film.ffmpeg.sh"
+
+    // What follows the film's name in a proposed script name: "avs", "ffmpeg.sh".
+    QString Suffix() const {
+        return Tag.isEmpty() ? Extension : Tag + QLatin1Char('.') + Extension;
+    }
 };
 
 // Every format, in the order the window offers them.
@@ -27,6 +33,18 @@ const QList<ScriptFormatInfo>& ScriptFormats();
 const ScriptFormatInfo& FormatInfo(ScriptFormat Format);
 // The format of a command-line name; false when there is none.
 bool FormatOfKey(const QString& Key, ScriptFormat& Format);
+
+// The file name a script of Format is saved under, Name as the user left
+// it: a name already ending in the format's extension as it is, any other
+// with its extension replaced by the format's, after its tag where it has
+// one ("film" gives "film.ffmpeg.sh" and "film.handbrake.sh", so the two
+// commands of one film do not replace each other).
+QString ScriptFileName(const QString& Name, ScriptFormat Format);
+
+// What the script window tells once Format's script is saved at Path: where
+// it lies and what to do with it (for a command, how to run it and where
+// its video lands).
+QString SavedNotice(ScriptFormat Format, const QString& Path);
 
 // True when Format can open Kind: an AviSynth script only a DGIndex
 // project, the others every video.

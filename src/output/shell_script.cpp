@@ -25,8 +25,11 @@ QString CommentLines(const QString& Text) {
 } // namespace
 
 QString ShellScriptHead(const QString& Comment, const QString& Output) {
-    QString Text = QStringLiteral("#!/bin/bash\n") + CommentLines(Comment);
-    return Text + QStringLiteral("set -euo pipefail\n\n"
+    // Plain POSIX shell, so "sh film.sh" runs it as well as "./film.sh" or
+    // "bash film.sh": no pipeline needs pipefail, the one that reads the
+    // source's files checks them itself.
+    QString Text = QStringLiteral("#!/bin/sh\n") + CommentLines(Comment);
+    return Text + QStringLiteral("set -eu\n\n"
                                  "out=%1\n"
                                  "if [ -e \"$out\" ]; then\n"
                                  "    printf '%s exists already: remove it or choose another "
@@ -36,15 +39,18 @@ QString ShellScriptHead(const QString& Comment, const QString& Output) {
                       .arg(ShellWord(ArgumentPath(Output)));
 }
 
-QString JoinedVideoFunction(const QStringList& Files) {
+QString JoinedVideoFunction(const QStringList& Files, const QString& OnFailure) {
     QStringList Words{QStringLiteral("cat"), QStringLiteral("--")};
     for (const QString& File : Files)
         Words << ArgumentPath(File);
-    return VideoFunction(Words);
+    return VideoFunction(Words, OnFailure);
 }
 
-QString VideoFunction(const QStringList& Words) {
-    return QStringLiteral("video() {\n    %1\n}\n").arg(ShellWords(Words));
+QString VideoFunction(const QStringList& Words, const QString& OnFailure) {
+    QString Body = ShellWords(Words);
+    if (!OnFailure.isEmpty())
+        Body += QStringLiteral(" || ") + OnFailure;
+    return QStringLiteral("video() {\n    %1\n}\n").arg(Body);
 }
 
 QString CommandLines(const QStringList& Parts) {

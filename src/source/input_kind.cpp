@@ -98,16 +98,16 @@ SourceKind KindForFilter(int Index, const QString& Path) {
     if (Index < 1 || Index > OpenFilters().size())
         return DetectSourceKind(Path);
     const OpenFilter& Filter = OpenFilters().at(Index - 1);
-    if (!Filter.Streams)
-        return Filter.Opens == SourceKind::None ? DetectSourceKind(Path) : Filter.Opens;
+    if (!Filter.Streams && Filter.Opens == SourceKind::None)
+        return DetectSourceKind(Path);
+    // A name typed into the dialog keeps the filter on show: content of a
+    // kind Kadrel reads opens as that kind whatever the filter. Other content
+    // goes to the filter's own reader, which says what is wrong with it.
     try {
-        const SourceKind Kind = DetectSourceKind(Path);
-        if (Kind == SourceKind::ElementaryStream || Kind == SourceKind::TransportStream)
-            return Kind;
+        return DetectSourceKind(Path);
     } catch (const KadrelError&) {
-        // The decoder says what is wrong with it.
+        return Filter.Streams ? SourceKind::ProgramStream : Filter.Opens;
     }
-    return SourceKind::ProgramStream;
 }
 
 SourceKind DetectSourceKind(const QString& Path) {

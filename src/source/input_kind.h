@@ -28,9 +28,9 @@ QString SourceKindName(SourceKind Kind);
 struct OpenFilter {
     QString Label;       // "DGIndex project files"
     QStringList Patterns;
-    // The kind the file opens as; None: as its content tells. A stream
-    // filter opens by content what is a stream, and as a program stream
-    // whatever else, so the decoder says what is wrong with it.
+    // The kind a file of no kind Kadrel reads opens as, so its reader says
+    // what is wrong with it; None: refused as no known kind. A stream filter
+    // takes such a file as a program stream, for the decoder to refuse.
     SourceKind Opens;
     bool Streams = false;
 };
@@ -46,7 +46,10 @@ enum OpenFilterIndex {
 };
 // "DGIndex project files (*.d2v)", ... as the dialog lists them.
 QStringList OpenFilterTexts();
-// How Path opens under filter Index (from 1; out of range: by content).
+// How Path opens under filter Index (from 1; out of range: by content): as
+// its content tells where that is a kind Kadrel reads, whichever filter is
+// chosen (a disc image typed while the project filter is on opens as a
+// disc); otherwise as the filter's kind, whose reader then refuses it.
 SourceKind KindForFilter(int Index, const QString& Path);
 
 // The kind of Path: a folder holding a DVD's VIDEO_TS (or being one), a DVD

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -135,6 +136,37 @@ TEST_F(MainKeysTest, HelpThatCannotOpenTellsWhy) {
     EXPECT_EQ(Scripted.Messages[1].Text,
               Head + QStringLiteral("No application\r\rMost likely reason: Acrobat Reader is not "
                                     "installed on Your system"));
+}
+
+// Without a PDF viewer the manual's HTML page opens instead; the message stays for when
+// neither opens or there is no page to fall back on.
+TEST_F(MainKeysTest, HelpWithoutAPdfViewerOpensTheHtmlManual) {
+    const QString Pdf = Dir.filePath(QStringLiteral("kadrel.pdf"));
+    const QString Html = Dir.filePath(QStringLiteral("kadrel.html"));
+    // The fixture's folder is the program's folder.
+    for (const QString& File : {Pdf, Html}) {
+        QFile Put(File);
+        ASSERT_TRUE(Put.open(QIODevice::WriteOnly));
+    }
+    bool HtmlOpens = true;
+    Scripted.OpenDocumentBy = [&](const QString& Path) {
+        if (Path.endsWith(QLatin1String(".html")) && HtmlOpens)
+            return DocumentOpening{true, {}, false};
+        return DocumentOpening{false, QStringLiteral("No application"), true};
+    };
+    QTest::keyClick(Form().eSize, Qt::Key_F1);
+    EXPECT_EQ(Scripted.OpenedDocuments, (QStringList{Pdf, Html}));
+    EXPECT_TRUE(Scripted.Messages.empty());
+
+    HtmlOpens = false;
+    QTest::keyClick(Form().eSize, Qt::Key_F1);
+    QFile::remove(Html);
+    QTest::keyClick(Form().eSize, Qt::Key_F1);
+    EXPECT_EQ(Scripted.OpenedDocuments, (QStringList{Pdf, Html, Pdf, Html, Pdf}));
+    ASSERT_EQ(Scripted.Messages.size(), 2u);
+    for (const auto& Message : Scripted.Messages)
+        EXPECT_TRUE(Message.Text.endsWith(
+            QLatin1String("Most likely reason: Acrobat Reader is not installed on Your system")));
 }
 
 TEST_F(MainKeysTest, CtrlSOnlyWhileSaveIsEnabled) {

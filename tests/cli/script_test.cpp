@@ -101,8 +101,8 @@ TEST_F(ScriptCommand, WritesEveryVideoFormatAsTheScriptWindowDoes) {
     const QString File = Video("film.mpg", FilmSpec());
     const QDir Folder = QFileInfo(File).dir();
     const FormatCase Formats[] = {{ScriptFormat::VapourSynth, "vpy", "job.vpy"},
-                                  {ScriptFormat::Ffmpeg, "ffmpeg", "job.sh"},
-                                  {ScriptFormat::HandBrake, "handbrake", "job.sh"}};
+                                  {ScriptFormat::Ffmpeg, "ffmpeg", "job.ffmpeg.sh"},
+                                  {ScriptFormat::HandBrake, "handbrake", "job.handbrake.sh"}};
     for (const FormatCase& Case : Formats) {
         SCOPED_TRACE(Case.Key);
         const QString Script = Folder.filePath(QLatin1String(Case.Name));

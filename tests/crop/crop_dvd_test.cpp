@@ -104,6 +104,15 @@ TEST_F(DvdWindowTest, AnImageOpensThroughTheOpenDialogsDvdFilter) {
     EXPECT_EQ(TMPEG2Decoder::InstanceCount, 1) << "the window's decoder is reused";
 }
 
+// A name typed into the dialog keeps the default project filter: the content decides.
+TEST_F(DvdWindowTest, AnImageTypedUnderTheProjectFilterOpensAsADisc) {
+    Open(Disc().Image, ProjectFilter);
+    ASSERT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
+    EXPECT_EQ(Kadrel_Main->session().Job().Source.Kind, SourceKind::DvdTitle);
+    EXPECT_EQ(Form().cTitle->count(), 3);
+    EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:05"));
+}
+
 TEST_F(DvdWindowTest, TheTitleChoiceSwitchesTitleRateAndRunningTime) {
     OpenFolder(Disc().Folder);
     const int Height = Kadrel_Crop->height();

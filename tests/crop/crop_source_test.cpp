@@ -234,12 +234,12 @@ TEST_F(SourceTest, FilesThatAreNoVideoOrPictureEndInAMessage) {
     const QString Noise = PutFile(QStringLiteral("noise.mpg"), QByteArray(200000, '\x5a'));
     const QString EmptyPng = PutFile(QStringLiteral("empty.png"), QByteArray());
 
-    for (const QString& Video : {Empty, Noise, Renamed}) {
+    for (const QString& Video : {Empty, Noise}) {
         Open(Video, MpegFilter);
         EXPECT_TRUE(LastError().startsWith(QStringLiteral("Unable to open video file: ")))
             << LastError().toStdString();
     }
-    EXPECT_EQ(Scripted.Errors.size(), 3);
+    EXPECT_EQ(Scripted.Errors.size(), 2);
     EXPECT_TRUE(ShowsPlaceholder());
     // A damaged picture over an open video: the video stays as it was.
     Open(Video(QStringLiteral("under-picture.vob"), Small(5)), VobFilter);
@@ -247,7 +247,7 @@ TEST_F(SourceTest, FilesThatAreNoVideoOrPictureEndInAMessage) {
         Open(Picture, ScreenshotFilter);
         EXPECT_TRUE(LastError().contains(Picture)) << LastError().toStdString();
     }
-    EXPECT_EQ(Scripted.Errors.size(), 5);
+    EXPECT_EQ(Scripted.Errors.size(), 4);
     EXPECT_EQ(Kadrel_Crop->windowTitle(), QStringLiteral(" frame: 1 | time: 0:00:00:000"));
     EXPECT_TRUE(Form().bFwd->isEnabled());
     QTest::mouseClick(Form().bFwd, Qt::LeftButton);
@@ -257,7 +257,12 @@ TEST_F(SourceTest, FilesThatAreNoVideoOrPictureEndInAMessage) {
     Open(Empty, ScreenshotFilter);
     EXPECT_EQ(Kadrel_Crop->windowTitle(), QStringLiteral(" empty.vob"));
     EXPECT_EQ(Kadrel_Crop->Picture().size(), QSize(176, 144));
-    EXPECT_EQ(Scripted.Errors.size(), 5);
+    EXPECT_EQ(Scripted.Errors.size(), 4);
+    // A picture under a video's name goes to the picture reader, as its
+    // content tells, whichever filter is on show (not to the decoder).
+    Open(Renamed, MpegFilter);
+    EXPECT_EQ(Scripted.Errors.size(), 4) << LastError().toStdString();
+    EXPECT_EQ(Kadrel_Crop->windowTitle(), QStringLiteral(" picture.vob"));
 }
 
 // Every open starts by clearing the loaded project, so a failed one leaves

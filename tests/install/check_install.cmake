@@ -48,7 +48,7 @@ set(Id org.kadrel.kadrel)
 set(Desktop ${Share}/applications/${Id}.desktop)
 set(Metainfo ${Share}/metainfo/${Id}.metainfo.xml)
 set(ManPage ${Share}/man/man1/kadrel.1)
-foreach(Path ${Prefix}/bin/kadrel ${Prefix}/lib/kadrel/kadrel_video.so ${Share}/doc/kadrel/kadrel.pdf ${Share}/doc/kadrel/LICENSE
+foreach(Path ${Prefix}/bin/kadrel ${Prefix}/lib/kadrel/kadrel_video.so ${Share}/doc/kadrel/kadrel.pdf ${Share}/doc/kadrel/kadrel.html ${Share}/doc/kadrel/LICENSE
     ${ManPage}
     ${Desktop} ${Metainfo} ${Share}/mime/packages/${Id}.xml
     ${Share}/icons/hicolor/scalable/apps/kadrel.svg)
@@ -62,6 +62,19 @@ if(EXISTS ${Metainfo})
   if(NOT Release)
     problem("the metainfo names no release ${VERSION}")
   endif()
+endif()
+
+# Software centres show the description: it tells what Kadrel opens and
+# what it writes for, not only the scripts and inputs it began with.
+if(EXISTS ${Metainfo})
+  file(READ ${Metainfo} MetainfoText)
+  foreach(Told "DVD folders and disc images title by title" "recordings" "ffmpeg" "HandBrake"
+      "VapourSynth" "AviSynth")
+    string(FIND "${MetainfoText}" "${Told}" At)
+    if(At EQUAL -1)
+      problem("the metainfo's description does not mention ${Told}")
+    endif()
+  endforeach()
 endif()
 
 execute_process(COMMAND test -x ${Prefix}/bin/kadrel RESULT_VARIABLE NotExecutable)

@@ -6,10 +6,12 @@
 #include "core/errors.h"
 #include "hostile_names.h"
 #include "output/quoting.h"
+#include "output/script_files.h"
 #include "program_run.h"
 #include "qt_printers.h"
 #include "writer_jobs.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -17,11 +19,11 @@
 namespace {
 
 TEST(FfmpegCommand, JoinsAProjectsFilesAndEncodesInTwoPassesToAvi) {
-    EXPECT_EQ(FfmpegCommandText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/bash
+    EXPECT_EQ(FfmpegCommandText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/sh
 # Written by Kadrel: encodes the video with the ffmpeg tool in two passes into
 # an AVI file of MPEG-4 Part 2 video at 946 kbit/s and MP3 audio at 128
 # kbit/s.
-set -euo pipefail
+set -eu
 
 out=/out/film.avi
 if [ -e "$out" ]; then
@@ -35,19 +37,21 @@ trap 'rm -rf -- "$log"' EXIT
 
 # The source's files play one after the other.
 video() {
-    cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB
+    cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB || : >"$log/unread"
 }
 
 video | ffmpeg -nostdin -hide_banner -i pipe:0 \
     -map 0:v:0 -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
     -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic -b:v 946k \
     -pass 1 -passlogfile "$log/pass" -an -f avi -y /dev/null
+[ ! -e "$log/unread" ] || { rm -f -- "$out"; exit 1; }
 video | ffmpeg -nostdin -hide_banner -i pipe:0 \
     -map 0:v:0 -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
     -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic -b:v 946k \
     -pass 2 -passlogfile "$log/pass" \
     -map '0:a:0?' -c:a libmp3lame -b:a 128k -ac 2 \
     -f avi -n "$out"
+[ ! -e "$log/unread" ] || { rm -f -- "$out"; exit 1; }
 )");
 }
 
@@ -84,12 +88,12 @@ TEST(FfmpegCommand, ReadsOneFileDirectlyTakesAWavAndPicksAProgram) {
 }
 
 TEST(HandBrakeCommand, JoinsAProjectsFilesBesideTheOutputAndSetsCropSizeAndRate) {
-    EXPECT_EQ(HandBrakeCommandText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/bash
+    EXPECT_EQ(HandBrakeCommandText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/sh
 # Written by Kadrel: encodes the video with HandBrake's command-line program
 # in two passes into a Matroska file of H.264 video at 946 kbit/s and MP3
 # audio at 128 kbit/s.
 # HandBrake chooses its own resampler.
-set -euo pipefail
+set -eu
 
 out=/out/film.mkv
 if [ -e "$out" ]; then
@@ -225,7 +229,7 @@ TEST(Writers, RefuseAJobTheyCannotWrite) {
     }
 }
 
-TEST(Writers, WriteShellScriptsBashReadsWithEveryHostileName) {
+TEST(Writers, WriteShellScriptsDashAndBashReadWithEveryHostileName) {
     QTemporaryDir Dir;
     ASSERT_TRUE(Dir.isValid());
     for (const QString& Name : HostileNames()) {
@@ -237,12 +241,74 @@ TEST(Writers, WriteShellScriptsBashReadsWithEveryHostileName) {
         Job.Wav.clear();
         const QString HandBrake = Write(Dir.path(), QStringLiteral("handbrake.sh"),
                                         HandBrakeCommandText(Job, Name + QStringLiteral(".sh")));
-        for (const QString& Script : {Ffmpeg, HandBrake}) {
-            const ProgramRun Run =
-                RunProgram(QStringLiteral("bash"), {QStringLiteral("-n"), Script});
-            EXPECT_TRUE(Run.Ok()) << Name.toStdString() << ": " << Run.Err.toStdString();
-        }
+        for (const QString& Script : {Ffmpeg, HandBrake})
+            for (const char* Shell : {"dash", "bash"}) {
+                const ProgramRun Run =
+                    RunProgram(QLatin1String(Shell), {QStringLiteral("-n"), Script});
+                EXPECT_TRUE(Run.Ok())
+                    << Shell << ", " << Name.toStdString() << ": " << Run.Err.toStdString();
+            }
     }
+}
+
+// Stand-ins for the encoders: each reads its input to the end and writes the
+// file named after "-o" (HandBrake) or last (ffmpeg), so the scripts' own
+// logic runs under a real shell without a real encode.
+void WriteStandIns(const QString& Folder) {
+    WriteScript(QDir(Folder).filePath(QStringLiteral("ffmpeg")),
+                QStringLiteral("#!/bin/sh\ncat >/dev/null\nfor a; do last=$a; done\n"
+                               "[ \"$last\" = /dev/null ] || : >\"$last\"\n"),
+                true);
+    WriteScript(QDir(Folder).filePath(QStringLiteral("HandBrakeCLI")),
+                QStringLiteral("#!/bin/sh\nwhile [ $# -gt 0 ]; do\n"
+                               "  case $1 in -i) cat -- \"$2\" >/dev/null;; -o) : >\"$2\";; esac\n"
+                               "  shift\ndone\n"),
+                true);
+}
+
+TEST(Writers, WriteScriptsThatRunUnderDashAndBashAndStopOnAnUnreadableFile) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Bin = Dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(Bin));
+    WriteStandIns(Bin);
+    const QStringList Files{Dir.filePath(QStringLiteral("VTS_01_1.VOB")),
+                            Dir.filePath(QStringLiteral("VTS_01_2.VOB"))};
+    Write(Dir.path(), QStringLiteral("VTS_01_1.VOB"), QStringLiteral("first"));
+    struct Writer {
+        const char* Name;
+        QString (*Text)(const EncodeJob&, const QString&);
+        const char* Output;
+    };
+    for (const Writer& Each : {Writer{"ffmpeg", FfmpegCommandText, "film.avi"},
+                               Writer{"handbrake", HandBrakeCommandText, "film.mkv"}})
+        for (const bool Readable : {true, false})
+            for (const char* Shell : {"dash", "bash"}) {
+                const QString What =
+                    QStringLiteral("%1 under %2, second file %3")
+                        .arg(QLatin1String(Each.Name), QLatin1String(Shell),
+                             Readable ? QStringLiteral("there") : QStringLiteral("missing"));
+                QFile::remove(Files[1]);
+                if (Readable)
+                    Write(Dir.path(), QStringLiteral("VTS_01_2.VOB"), QStringLiteral("second"));
+                EncodeJob Job = ProjectJob();
+                Job.Source.Files = Files;
+                const QString Output = Dir.filePath(QLatin1String(Each.Output));
+                QFile::remove(Output);
+                const QString Script = Write(Dir.path(), QStringLiteral("film.sh"),
+                                             Each.Text(Job, Dir.filePath("film.sh")));
+                const ProgramRun Run =
+                    RunProgram(QStringLiteral("env"),
+                               {QStringLiteral("PATH=") + Bin + QStringLiteral(":/usr/bin:/bin"),
+                                QLatin1String(Shell), Script},
+                               Dir.path());
+                EXPECT_TRUE(Run.Finished) << What.toStdString();
+                EXPECT_EQ(Run.Exit == 0, Readable) << What.toStdString() << Run.Err.toStdString();
+                EXPECT_EQ(QFileInfo::exists(Output), Readable) << What.toStdString();
+                // No joined copy or pass statistics stay behind.
+                EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), Readable ? 4 : 2)
+                    << What.toStdString();
+            }
 }
 
 } // namespace

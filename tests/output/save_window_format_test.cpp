@@ -131,20 +131,41 @@ TEST_F(ScriptFormatWindow, SavesAnExecutableCommandNamingEveryFileByItsFullPath)
                   F.SaveButton->click();
               }),
               QDialog::Accepted);
-    const QString Script = Folder.filePath(QStringLiteral("VTS_01_1.sh"));
+    // Named by its format, so the HandBrake command of the same film does not replace it.
+    const QString Script = Folder.filePath(QStringLiteral("VTS_01_1.ffmpeg.sh"));
     EncodeJob Expected = Given;
     Expected.Size.Resize = Resizer::Lanczos;
     Expected.Wav = Folder.filePath(QStringLiteral("VTS_01_1 de.wav"));
-    EXPECT_EQ(Read(QStringLiteral("VTS_01_1.sh")), FfmpegCommandText(Expected, Script).toUtf8());
+    EXPECT_EQ(Read(QStringLiteral("VTS_01_1.ffmpeg.sh")),
+              FfmpegCommandText(Expected, Script).toUtf8());
     EXPECT_EQ(ExecuteBits(Script),
               QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     EXPECT_TRUE(Scripted.Errors.isEmpty());
+    // The notice tells where the command lies, how to run it and where the video lands.
+    ASSERT_EQ(Scripted.Messages.size(), 1u);
+    EXPECT_EQ(Scripted.Messages[0].Kind, MessageKind::Information);
+    for (const QString& Told :
+         {Script, QStringLiteral("sh ") + Script, Folder.filePath(QStringLiteral("VTS_01_1.avi"))})
+        EXPECT_TRUE(Scripted.Messages[0].Text.contains(Told)) << Told.toStdString();
 
     // A second Save asks first, as for a script.
     Scripted.MessageAnswers.push_back(MessageAnswer::No);
     EXPECT_EQ(SaveAs(QStringLiteral("VTS_01_1")), QDialog::Rejected);
-    ASSERT_EQ(Scripted.Messages.size(), 1u);
-    EXPECT_EQ(Scripted.Messages[0].Text, "File already exists, overwrite?");
+    ASSERT_EQ(Scripted.Messages.size(), 2u);
+    EXPECT_EQ(Scripted.Messages[1].Text, "File already exists, overwrite?");
+
+    // The save dialog opens in the folder the last script went to.
+    const QString Elsewhere = Folder.filePath(QStringLiteral("scripts"));
+    ASSERT_TRUE(QDir().mkpath(Elsewhere));
+    EXPECT_EQ(SaveAs(Elsewhere + QStringLiteral("/film")), QDialog::Accepted);
+    EXPECT_TRUE(QFile::exists(Elsewhere + QStringLiteral("/film.ffmpeg.sh")));
+    Open([&](TKadrel_Save&, Ui::TKadrel_Save& F) {
+        Choose(F, ScriptFormat::HandBrake);
+        QTest::mouseClick(F.SavePicker, Qt::LeftButton);
+    });
+    ASSERT_FALSE(Scripted.FileDialogRequests.empty());
+    EXPECT_EQ(Scripted.FileDialogRequests.back().FileName,
+              Elsewhere + QStringLiteral("/VTS_01_1.handbrake.sh"));
 }
 
 TEST_F(ScriptFormatWindow, CopyPutsTheTextOnTheClipboardAndWritesNothing) {

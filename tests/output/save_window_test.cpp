@@ -1,3 +1,4 @@
+#include "output/script_format.h"
 #include "save_window_fixture.h"
 
 #include <QDir>
@@ -94,7 +95,12 @@ TEST_F(ScriptWindow, WithoutWavFilesOffersOnlyBrowseAndWritesOneSourceLine) {
               QDialog::Accepted);
     EXPECT_EQ(Read("movie.avs"), QByteArray("MPEG2Source(\"movie.d2v\")\r\n"
                                             "BilinearResize(640, 352)\r\n"));
-    EXPECT_TRUE(Scripted.Messages.empty());
+    // Once closed, the window says where the script went.
+    ASSERT_EQ(Scripted.Messages.size(), 1u);
+    EXPECT_EQ(Scripted.Messages[0].Kind, MessageKind::Information);
+    EXPECT_EQ(Scripted.Messages[0].Text,
+              SavedNotice(ScriptFormat::AviSynth, Folder.filePath(QStringLiteral("movie.avs"))));
+    EXPECT_TRUE(Scripted.Messages[0].Text.contains(Folder.filePath(QStringLiteral("movie.avs"))));
     EXPECT_TRUE(Scripted.Errors.isEmpty());
 }
 
@@ -134,8 +140,9 @@ TEST_F(ScriptWindow, WritesTheScriptToTheByte) {
                          "audio = WAVSource(\"movie.wav\")\r\n"
                          "AudioDub(video, audio)\r\n"
                          "BicubicResize(640, 352, 0.33, 0.33, 8, 2, 704, 568)\r\n"));
-    // No success message.
-    EXPECT_TRUE(Scripted.Messages.empty());
+    // Only the notice of where the script went.
+    ASSERT_EQ(Scripted.Messages.size(), 1u);
+    EXPECT_EQ(Scripted.Messages[0].Kind, MessageKind::Information);
     EXPECT_TRUE(Scripted.Errors.isEmpty());
 }
 
@@ -184,7 +191,8 @@ TEST_F(ScriptWindow, AsksBeforeOverwritingAndKeepsTheFileOnNo) {
 
     Scripted.MessageAnswers.push_back(MessageAnswer::Yes);
     EXPECT_EQ(SaveAs(QStringLiteral("movie")), QDialog::Accepted);
-    EXPECT_EQ(Scripted.Messages.size(), 2u);
+    ASSERT_EQ(Scripted.Messages.size(), 3u);
+    EXPECT_EQ(Scripted.Messages[2].Kind, MessageKind::Information);
     EXPECT_EQ(Read("movie.avs"),
               QByteArray("MPEG2Source(\"movie.d2v\")\r\nBilinearResize(640, 352)\r\n"));
 }

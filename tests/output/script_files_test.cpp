@@ -1,4 +1,5 @@
 #include "output/script_files.h"
+#include "output/script_format.h"
 
 #include "core/errors.h"
 #include "qt_printers.h"
@@ -138,6 +139,92 @@ TEST(EnterFolderOf, MakesTheProjectFolderCurrentOrRaises) {
     }
     EXPECT_EQ(QDir::currentPath(), QDir(Dir.path()).canonicalPath());
     QDir::setCurrent(Before);
+}
+
+// A disc image of 17 sectors whose primary volume descriptor carries Label.
+QByteArray ImageWithLabel(const QByteArray& Label) {
+    QByteArray Image(17 * 2048, '\0');
+    QByteArray Descriptor = QByteArray("\x01"
+                                       "CD001\x01",
+                                       7) +
+                            QByteArray(33, ' ');
+    Descriptor += Label.leftJustified(32, ' ');
+    Image.replace(16 * 2048, Descriptor.size(), Descriptor);
+    return Image;
+}
+
+TEST(SourceName, NamesADiscByItsLabelOrTheFolderThatNamesTheFilm) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QDir Root(Dir.path());
+    ASSERT_TRUE(Root.mkpath(QStringLiteral("Casablanca/DVD/VIDEO_TS")));
+    ASSERT_TRUE(Root.mkpath(QStringLiteral("Metropolis/VIDEO_TS")));
+    Put(Root.filePath(QStringLiteral("Metropolis/VIDEO_TS/VTS_01_0.IFO")), "DVDVIDEO-VTS");
+    Put(Root.filePath(QStringLiteral("rip.iso")), ImageWithLabel("NOSFERATU"));
+    Put(Root.filePath(QStringLiteral("plain.iso")), ImageWithLabel("DVD_VIDEO"));
+    Put(Root.filePath(QStringLiteral("udf.img")), QByteArray(17 * 2048, '\0'));
+    const struct {
+        SourceKind Kind;
+        const char* Path;
+        const char* Name;
+    } Cases[] = {
+        {SourceKind::DvdTitle, "rip.iso", "NOSFERATU"},
+        {SourceKind::DvdTitle, "plain.iso", "plain"},
+        {SourceKind::DvdTitle, "udf.img", "udf"},
+        {SourceKind::DvdTitle, "Casablanca/DVD", "Casablanca"},
+        {SourceKind::DvdTitle, "Casablanca/DVD/VIDEO_TS", "Casablanca"},
+        {SourceKind::DvdTitle, "Metropolis/VIDEO_TS/VTS_01_0.IFO", "Metropolis"},
+        {SourceKind::DvdTitle, "Metropolis", "Metropolis"},
+        {SourceKind::Project, "Casablanca/film.d2v", "film"},
+        {SourceKind::ProgramStream, "DVD/VTS_01_1.VOB", "VTS_01_1"},
+    };
+    for (const auto& Case : Cases) {
+        SourceInfo Source;
+        Source.Kind = Case.Kind;
+        Source.Path = Root.filePath(QLatin1String(Case.Path));
+        EXPECT_EQ(SourceName(Source), Case.Name) << Case.Path;
+    }
+    EXPECT_EQ(VolumeLabel(Root.filePath(QStringLiteral("missing.iso"))), "");
+    EXPECT_EQ(VolumeLabel(Root.filePath(QStringLiteral("rip.iso"))), "NOSFERATU");
+    Put(Root.filePath(QStringLiteral("slash.iso")), ImageWithLabel("A/B"));
+    EXPECT_EQ(VolumeLabel(Root.filePath(QStringLiteral("slash.iso"))), "A_B");
+}
+
+TEST(VideoBeside, DropsTheScriptsExtensionAndTag) {
+    const struct {
+        const char* Script;
+        const char* Video;
+    } Cases[] = {
+        {"/out/film.ffmpeg.sh", "/out/film.avi"},
+        {"/out/film.sh", "/out/film.avi"},
+        {"film", "film.avi"},
+        {"/out/.ffmpeg.sh", "/out/.ffmpeg.avi"},
+        {"/a.ffmpeg/film.x.sh", "/a.ffmpeg/film.x.avi"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(VideoBeside(QLatin1String(Case.Script), QStringLiteral("ffmpeg"),
+                              QStringLiteral("avi")),
+                  Case.Video)
+            << Case.Script;
+}
+
+TEST(ScriptFileName, NamesEachFormatsScriptApart) {
+    const struct {
+        ScriptFormat Format;
+        const char* Typed;
+        const char* Saved;
+    } Cases[] = {
+        {ScriptFormat::Ffmpeg, "film", "film.ffmpeg.sh"},
+        {ScriptFormat::HandBrake, "film", "film.handbrake.sh"},
+        {ScriptFormat::AviSynth, "film", "film.avs"},
+        {ScriptFormat::VapourSynth, "/out/film", "/out/film.vpy"},
+        // A name the user gave the shell's extension is kept as it is.
+        {ScriptFormat::Ffmpeg, "/out/encode.SH", "/out/encode.SH"},
+        {ScriptFormat::HandBrake, "film.handbrake.sh", "film.handbrake.sh"},
+        {ScriptFormat::HandBrake, "film.avs", "film.handbrake.sh"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ScriptFileName(QLatin1String(Case.Typed), Case.Format), Case.Saved) << Case.Typed;
 }
 
 } // namespace

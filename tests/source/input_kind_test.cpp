@@ -108,3 +108,36 @@ TEST_F(InputKindTest, RefusesWhatItCannotReadWithTheReason) {
         }
     }
 }
+
+// The filter on show decides only what the content does not: a file of a
+// kind Kadrel reads opens as that kind under every filter, anything else
+// goes to the filter's own reader for its message.
+TEST_F(InputKindTest, TheContentWinsOverTheFilterOnShow) {
+    QByteArray Image(17 * 2048, '\0');
+    Image.replace(16 * 2048 + 1, 5, "CD001");
+    const QString Iso = Put(QStringLiteral("disc.iso"), Image);
+    const QString Project = Put(QStringLiteral("film.d2v"), "DGIndexProjectFile16\n");
+    const QString Stream = Put(QStringLiteral("film.vob"), QByteArray("\x00\x00\x01\xba", 4));
+    const QString Text = Put(QStringLiteral("notes.d2v"), "just some text");
+    const struct {
+        int Filter;
+        QString Path;
+        SourceKind Opens;
+    } Cases[] = {
+        {ProjectFilter, Iso, SourceKind::DvdTitle},
+        {ScreenshotFilter, Iso, SourceKind::DvdTitle},
+        {VobFilter, Iso, SourceKind::DvdTitle},
+        {ProjectFilter, Stream, SourceKind::ProgramStream},
+        {DvdFilter, Project, SourceKind::Project},
+        {MpegFilter, Project, SourceKind::Project},
+        {ProjectFilter, Text, SourceKind::Project},
+        {ScreenshotFilter, Text, SourceKind::Picture},
+        {DvdFilter, Text, SourceKind::DvdTitle},
+        {VobFilter, Text, SourceKind::ProgramStream},
+        {ProjectFilter, Folder.filePath(QStringLiteral("missing.d2v")), SourceKind::Project},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(KindForFilter(Case.Filter, Case.Path), Case.Opens)
+            << Case.Filter << " " << Case.Path.toStdString();
+    EXPECT_THROW(KindForFilter(AllFilesFilter, Text), KadrelError);
+}

@@ -94,8 +94,10 @@ public:
     }
     DocumentOpening openDocument(const QString& Path) override {
         OpenedDocuments << Path;
-        return OpenDocumentAnswer;
+        return OpenDocumentBy ? OpenDocumentBy(Path) : OpenDocumentAnswer;
     }
+    // Where set, the answer for each document in place of OpenDocumentAnswer.
+    std::function<DocumentOpening(const QString& Path)> OpenDocumentBy;
     // Every progress report records its label and steps; the user cancels
     // once CancelAtStep steps have been reported (never while negative).
     struct Progress {

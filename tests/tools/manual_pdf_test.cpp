@@ -210,6 +210,36 @@ TEST_F(ManualPdfTest, PicturesAreFoundBesideTheText) {
     EXPECT_TRUE(ThreeByTwo.match(Images.Output).hasMatch()) << Images.Output.toStdString();
 }
 
+// The HTML page carries the same text, titled like the PDF, with its pictures inside it, so it
+// shows wherever it is installed.
+TEST_F(ManualPdfTest, WritesTheSameTextAsOneHtmlPageWithItsPictures) {
+    QFile Picture(Path(QStringLiteral("lamp.png")));
+    ASSERT_TRUE(Picture.open(QIODevice::WriteOnly));
+    Picture.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4"
+                                         "nGNgaGAAAAEEAIGqFQMAAAAASUVORK5CYII="));
+    Picture.close();
+    QFile Source(Path(QStringLiteral("in.md")));
+    ASSERT_TRUE(Source.open(QIODevice::WriteOnly));
+    Source.write("# Lamps & more\n\n![green](lamp.png) green, ![gone](missing.png) gone\n\n"
+                 "| Lamp | Means |\n|---|---|\n| red | distorted |\n");
+    Source.close();
+    const QString Html = Path(QStringLiteral("out.html"));
+    const ProcessRun Result = Execute(QStringLiteral(MANUAL_PDF_TOOL),
+                                      {Source.fileName(), Path(QStringLiteral("out.pdf")), Html});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Errors.toStdString();
+    EXPECT_EQ(Pages(), 1);
+    QFile Page(Html);
+    ASSERT_TRUE(Page.open(QIODevice::ReadOnly));
+    const QString Text = QString::fromUtf8(Page.readAll());
+    EXPECT_TRUE(Text.contains(QStringLiteral("<title>Lamps &amp; more</title>")))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("<img src=\"data:image/png;base64,iVBORw0KGgo")))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("<img src=\"missing.png\""))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("<table"))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("distorted"))) << Text.toStdString();
+}
+
 TEST_F(ManualPdfTest, RefusesBadUseWithAMessageAndWritesNothing) {
     const QString Tool = QStringLiteral(MANUAL_PDF_TOOL);
     const ProcessRun NoArguments = Execute(Tool, {});

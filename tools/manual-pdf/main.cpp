@@ -1,4 +1,5 @@
 #include "manual_contents.h"
+#include "manual_html.h"
 #include "manual_pdf.h"
 #include "manual_style.h"
 
@@ -32,15 +33,16 @@ QString TitleOf(const QTextDocument& Document, const QString& Fallback) {
 
 } // namespace
 
-// manual-pdf INPUT.md OUTPUT.pdf: turns a Markdown text into an A4 PDF.
-// Pictures named in the text are found relative to the text's own folder.
+// manual-pdf INPUT.md OUTPUT.pdf [OUTPUT.html]: turns a Markdown text into an
+// A4 PDF, and into one HTML page where a second output is given. Pictures
+// named in the text are found relative to the text's own folder.
 int main(int argc, char* argv[]) {
     // The tool draws into a file only, so it needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication Application(argc, argv);
     const QStringList Arguments = QGuiApplication::arguments();
-    if (Arguments.size() != 3)
-        return Fail(QStringLiteral("usage: manual-pdf INPUT.md OUTPUT.pdf"));
+    if (Arguments.size() != 3 && Arguments.size() != 4)
+        return Fail(QStringLiteral("usage: manual-pdf INPUT.md OUTPUT.pdf [OUTPUT.html]"));
 
     const QString Input = Arguments.at(1);
     QFile Source(Input);
@@ -55,7 +57,8 @@ int main(int argc, char* argv[]) {
         Document.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
         Pdf.Attach(Document);
         Document.setUndoRedoEnabled(false);
-        Document.setMarkdown(QString::fromUtf8(Source.readAll()));
+        const QString Markdown = QString::fromUtf8(Source.readAll());
+        Document.setMarkdown(Markdown);
         // One edit for all restyling, so the pages are laid out once after it
         // rather than after every change.
         QTextCursor Edit(&Document);
@@ -63,7 +66,10 @@ int main(int argc, char* argv[]) {
         InsertContents(Document);
         StyleManual(Document);
         Edit.endEditBlock();
-        Pdf.Write(Document, TitleOf(Document, QFileInfo(Input).completeBaseName()));
+        const QString Title = TitleOf(Document, QFileInfo(Input).completeBaseName());
+        Pdf.Write(Document, Title);
+        if (Arguments.size() == 4)
+            WriteManualHtml(Markdown, QFileInfo(Input).absolutePath(), Title, Arguments.at(3));
     } catch (const std::exception& Error) {
         return Fail(QString::fromUtf8(Error.what()));
     }
