@@ -19,8 +19,8 @@
 #include "crop/crop_display.h"
 #include "crop/crop_window.h"
 #include "scripted_desktop.h"
-#include "video/video_duration.h"
 #include "test_video.h"
+#include "video/video_duration.h"
 
 #include "ui_crop_window.h"
 

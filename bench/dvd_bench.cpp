@@ -19,10 +19,10 @@
 // from the test-video generator's streams and reused.
 
 #include "bench_data.h"
-#include "video/dvd_disc.h"
-#include "video/mpeg2_decoder.h"
 #include "source/source_probe.h"
 #include "test_dvd.h"
+#include "video/dvd_disc.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "core/errors.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
+#include "source/source_probe.h"
 #include "video/dvd_disc.h"
 #include "video/mpeg2_decoder.h"
-#include "source/source_probe.h"
 
 #include <QCoreApplication>
 #include <QDir>

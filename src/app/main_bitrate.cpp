@@ -42,12 +42,12 @@ double TKadrel_Main::CalcBitrate(int ResX, int ResY, bool Show) {
     const BitrateInput& In = Live.Bitrate();
     // The video size comes first, so the OpenDML notice and any conversion
     // error arrive before a field is written.
-    const BitrateResult Result = ComputeBitrate(
-        In, ResX, ResY,
-        [](const QString& Notice) { ShowMessage(MessageKind::Information, Notice); });
+    const BitrateResult Result = ComputeBitrate(In, ResX, ResY, [](const QString& Notice) {
+        ShowMessage(MessageKind::Information, Notice);
+    });
     if (Show) {
-        Form->eVideo->setText(VideoText(Result.VideoKB, In.Seconds,
-                                        MenuItem(MenuVideo, "iVideoSize")->isChecked()));
+        Form->eVideo->setText(
+            VideoText(Result.VideoKB, In.Seconds, MenuItem(MenuVideo, "iVideoSize")->isChecked()));
         Form->eBps->setText(BppText(Result.BitsPerPixel));
         SetLamp(Form->LedBpp, GetBppLamp(Result.BitsPerPixel));
     }

@@ -127,9 +127,8 @@ IndexOverhead GetIndexOverhead(const BitrateInput& In, const NoticeHook& Notice)
 std::int64_t GetVideoSizeKB(const BitrateInput& In, const NoticeHook& Notice) {
     // A bitrate times seconds over 8 is taken as kB directly: the audio side
     // has no 1.024 factor.
-    const double AudioKB = In.ExternalAudio
-                               ? In.Audio * 1024
-                               : double(std::int64_t(In.Audio) * In.Seconds) / 8;
+    const double AudioKB =
+        In.ExternalAudio ? In.Audio * 1024 : double(std::int64_t(In.Audio) * In.Seconds) / 8;
     const double OverheadKB =
         In.Overhead.CalcOverhead ? double(GetIndexOverhead(In, Notice).KB) : 0.0;
     return Truncate(In.SizeMB * 1024 - AudioKB - OverheadKB);
@@ -158,8 +157,7 @@ BitrateJob JobBitrate(const BitrateInput& In) {
     return Job;
 }
 
-BitrateResult ComputeBitrate(const BitrateInput& In, int ResX, int ResY,
-                             const NoticeHook& Notice) {
+BitrateResult ComputeBitrate(const BitrateInput& In, int ResX, int ResY, const NoticeHook& Notice) {
     BitrateResult Result;
     Result.VideoKB = GetVideoSizeKB(In, Notice);
     if (In.Overhead.CalcOverhead)

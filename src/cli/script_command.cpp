@@ -138,8 +138,8 @@ void RunScript(const CommandArguments& Args) {
             Job.Wav = QFileInfo(Job.Wav).fileName();
     }
     if (Args.isSet(QStringLiteral("size")))
-        Job.Bitrate.VideoKbps = BitrateForSize(Job.Source, Job.FrameRate, Job.Bitrate.TargetMB,
-                                               Job.Bitrate.AudioKbps);
+        Job.Bitrate.VideoKbps =
+            BitrateForSize(Job.Source, Job.FrameRate, Job.Bitrate.TargetMB, Job.Bitrate.AudioKbps);
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));

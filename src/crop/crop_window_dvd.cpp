@@ -33,9 +33,9 @@ void TKadrel_Crop::bOpenDvdClick() {
 void TKadrel_Crop::ShowTitleChoice() {
     QComboBox* Choice = Form->cTitle;
     const SourceInfo& Source = Live.Source();
-    const bool Titles = (Source.Kind == SourceKind::DvdTitle ||
-                         Source.Kind == SourceKind::TransportStream) &&
-                        !Source.Titles.isEmpty();
+    const bool Titles =
+        (Source.Kind == SourceKind::DvdTitle || Source.Kind == SourceKind::TransportStream) &&
+        !Source.Titles.isEmpty();
     Choice->clear();
     for (const TitleInfo& Each : Source.Titles) {
         Choice->addItem(DescribeTitle(Each, Source.Kind), Each.Number);

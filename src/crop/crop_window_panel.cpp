@@ -6,8 +6,8 @@
 #include "core/ratio_split.h"
 #include "core/std_func.h"
 #include "platform/desktop.h"
-#include "session/session.h"
 #include "platform/picture_controls.h"
+#include "session/session.h"
 #include "video/mpeg2_decoder.h"
 
 #include <QMenu>

@@ -3,9 +3,9 @@
 #include "ui_crop_window.h"
 
 #include "core/errors.h"
+#include "core/scan_handling.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
-#include "core/scan_handling.h"
 #include "session/session.h"
 #include "source/input_kind.h"
 #include "source/picture_file.h"
@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
-
 
 // Opening and closing sources: DGIndex projects, VOB and MPEG-2 files,
 // broadcast recordings (transport streams), DVD titles and still pictures,
@@ -80,11 +79,13 @@ void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, int Ti
         const BusyCursor Busy;
         ProbeHooks Hooks;
         if (Kind == SourceKind::Project)
-            Hooks.Progress = ProgressFor(this, QStringLiteral("Scanning the project's video files..."));
+            Hooks.Progress =
+                ProgressFor(this, QStringLiteral("Scanning the project's video files..."));
         else if (Kind == SourceKind::DvdTitle)
             Hooks.Progress = ProgressFor(this, QStringLiteral("Reading the DVD..."));
         else
-            Hooks.Progress = ProgressFor(this, QStringLiteral("Finding the video's running time..."));
+            Hooks.Progress =
+                ProgressFor(this, QStringLiteral("Finding the video's running time..."));
         Hooks.Warning = [](const QString& Text) { ShowMessage(MessageKind::Warning, Text); };
         Hooks.ScanVobDuration = Live.ScanVobDuration();
         OpenVideo(ProbeSource(FileName, Kind, Title, Hooks));

@@ -1,8 +1,8 @@
 #include "output/job_parts.h"
 
 #include "core/app_paths.h"
-#include "core/scan_handling.h"
 #include "core/errors.h"
+#include "core/scan_handling.h"
 #include "output/quoting.h"
 
 PictureArea CroppedArea(const EncodeJob& Job) {

@@ -27,18 +27,28 @@ bool HoldsVideoTs(const QString& Folder) {
 
 const QList<InputKind>& InputKinds() {
     static const QList<InputKind> Kinds{
-        {SourceKind::Project, QStringLiteral("project"), QStringLiteral("DGIndex project"),
+        {SourceKind::Project,
+         QStringLiteral("project"),
+         QStringLiteral("DGIndex project"),
          {QStringLiteral("d2v")}},
-        {SourceKind::Picture, QStringLiteral("picture"), QStringLiteral("PNG or BMP picture"),
+        {SourceKind::Picture,
+         QStringLiteral("picture"),
+         QStringLiteral("PNG or BMP picture"),
          {QStringLiteral("png"), QStringLiteral("bmp")}},
-        {SourceKind::DvdTitle, QStringLiteral("dvd"), QStringLiteral("DVD folder or image"),
+        {SourceKind::DvdTitle,
+         QStringLiteral("dvd"),
+         QStringLiteral("DVD folder or image"),
          {QStringLiteral("iso"), QStringLiteral("img"), QStringLiteral("ifo")}},
-        {SourceKind::ProgramStream, QStringLiteral("program_stream"),
+        {SourceKind::ProgramStream,
+         QStringLiteral("program_stream"),
          QStringLiteral("MPEG program stream"),
          {QStringLiteral("vob"), QStringLiteral("mpg"), QStringLiteral("mpeg")}},
-        {SourceKind::ElementaryStream, QStringLiteral("elementary_stream"),
-         QStringLiteral("MPEG-2 elementary stream"), {QStringLiteral("m2v"), QStringLiteral("mpv")}},
-        {SourceKind::TransportStream, QStringLiteral("transport_stream"),
+        {SourceKind::ElementaryStream,
+         QStringLiteral("elementary_stream"),
+         QStringLiteral("MPEG-2 elementary stream"),
+         {QStringLiteral("m2v"), QStringLiteral("mpv")}},
+        {SourceKind::TransportStream,
+         QStringLiteral("transport_stream"),
          QStringLiteral("broadcast recording (transport stream)"),
          {QStringLiteral("ts"), QStringLiteral("m2ts"), QStringLiteral("mts"),
           QStringLiteral("trp")}},
@@ -75,9 +85,9 @@ const QList<OpenFilter>& OpenFilters() {
         {QStringLiteral("Video object files"), {QStringLiteral("*.vob")}, SourceKind::None, true},
         {QStringLiteral("MPEG2 files"),
          // VOB files have a filter of their own.
-         PatternsOf({SourceKind::ProgramStream, SourceKind::ElementaryStream,
-                     SourceKind::TransportStream},
-                    QStringLiteral("vob")),
+         PatternsOf(
+             {SourceKind::ProgramStream, SourceKind::ElementaryStream, SourceKind::TransportStream},
+             QStringLiteral("vob")),
          SourceKind::None, true},
         {QStringLiteral("Screenshots"), PatternsOf({SourceKind::Picture}), SourceKind::Picture},
         {QStringLiteral("All files"), {QStringLiteral("*")}, SourceKind::None},
@@ -90,7 +100,8 @@ const QList<OpenFilter>& OpenFilters() {
 QStringList OpenFilterTexts() {
     QStringList Texts;
     for (const OpenFilter& Filter : OpenFilters())
-        Texts << QStringLiteral("%1 (%2)").arg(Filter.Label, Filter.Patterns.join(QLatin1Char(' ')));
+        Texts << QStringLiteral("%1 (%2)").arg(Filter.Label,
+                                               Filter.Patterns.join(QLatin1Char(' ')));
     return Texts;
 }
 

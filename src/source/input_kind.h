@@ -26,7 +26,7 @@ QString SourceKindName(SourceKind Kind);
 // The open dialog's filters, in the order it lists them (from 1): the one
 // chosen decides how the file opens.
 struct OpenFilter {
-    QString Label;       // "DGIndex project files"
+    QString Label; // "DGIndex project files"
     QStringList Patterns;
     // The kind a file of no kind Kadrel reads opens as, so its reader says
     // what is wrong with it; None: refused as no known kind. A stream filter
@@ -59,4 +59,3 @@ SourceKind KindForFilter(int Index, const QString& Path);
 // would block the reader forever), and KadrelError for content of no kind
 // Kadrel reads.
 SourceKind DetectSourceKind(const QString& Path);
-

@@ -1,8 +1,8 @@
 #include "video/dvd_disc.h"
 
 #include "core/errors.h"
-#include "core/std_func.h"
 #include "core/file_kind.h"
+#include "core/std_func.h"
 #include "video/dvd_guard.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "video/mpeg2_decoder.h"
 
-#include "core/std_func.h"
 #include "core/file_kind.h"
+#include "core/std_func.h"
 #include "video/video_library.h"
 
 #include <QFile>

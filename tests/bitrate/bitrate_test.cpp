@@ -62,8 +62,7 @@ TEST(Bitrate, ChainFromInputsToVideoBitrate) {
         {"OpenDML above 2 GB", Odml(4400), 135000, 135000, 5201, false, 4413999, "6696"},
         // At the limit both models agree; only the notice tells them apart.
         {"OpenDML at exactly 2048 MB", Odml(2048), 135000, 135000, 6328, true, 2004424, "3040"},
-        {"OpenDML just above 2048 MB", Odml(2048.5), 135000, 135000, 6328, false, 2004936,
-         "3041"},
+        {"OpenDML just above 2048 MB", Odml(2048.5), 135000, 135000, 6328, false, 2004936, "3041"},
         {"OpenDML ignored at 700 MB", Odml(700), 135000, 135000, 6328, true, 624072, "946"},
         {"overhead off", [](BitrateInput& In) { In.Overhead.CalcOverhead = false; }, 135000, 135000,
          6328, false, 630400, "956"},

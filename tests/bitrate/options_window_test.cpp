@@ -4,8 +4,8 @@
 
 #include "core/errors.h"
 #include "core/ini_func.h"
-#include "session/session.h"
 #include "scripted_desktop.h"
+#include "session/session.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,8 +3,8 @@
 // Shared by the decoder's tests: the frame code of what the decoder hands out, the crop
 // window's frame number, going to a frame and the duration scan as the crop window does them.
 
-#include "video/mpeg2_decoder.h"
 #include "test_video.h"
+#include "video/mpeg2_decoder.h"
 
 #include <QString>
 #include <QTemporaryDir>
