@@ -321,8 +321,9 @@ TEST(WrittenCommands, ReadADiscTitleByItsCellsAndARecordingsProgramAlone) {
     Job.Source.Path = QStringLiteral("/dvd/-disc's.iso");
     Job.Source.Title = 2;
     QString Text = FfmpegCommandText(Job, QStringLiteral("/out/disc.sh"));
+    // A reader that fails leaves a mark: the shell tells only ffmpeg's status.
     EXPECT_TRUE(Text.contains(QStringLiteral("\nvideo() {\n    %1 stream --title 2 "
-                                             "'/dvd/-disc'\\''s.iso'\n}\n")
+                                             "'/dvd/-disc'\\''s.iso' || : >\"$log/unread\"\n}\n")
                                   .arg(ShellWord(ProgramPath()))))
         << Text.toStdString();
     EXPECT_EQ(Text.count("\nvideo | ffmpeg -nostdin -hide_banner -i pipe:0"), 2)

@@ -112,9 +112,10 @@ QString WithTail(const QString& Source, const QString& Target, qint64 Bytes) {
 
 } // namespace
 
-// A long tail without pictures: the scan reports how far back it looked, stops
-// when told to (ECancelled), and gives up with a reason past the longest
-// stretch a video leaves without a picture.
+// A long tail without pictures: the estimate on an open decoder reports how far
+// back it looked, stops when told to (ECancelled), and gives up with a reason
+// past the longest stretch a video leaves without a picture; the whole-file
+// count reads on to the end, reporting the bytes read, and stops when told to.
 TEST_F(DurationScanTest, ALongTailCanBeCancelledAndIsGivenUpOn) {
     const QString Tail = WithTail(Path("ten.vob"), Path("tail.vob"), 2 * 1024 * 1024);
     ASSERT_FALSE(Tail.isEmpty());
@@ -124,16 +125,24 @@ TEST_F(DurationScanTest, ALongTailCanBeCancelledAndIsGivenUpOn) {
         Heard.push_back(Done);
         return Heard.size() < 3;
     };
-    EXPECT_THROW(ScanVideoDuration(Tail, 0, StopAtThird), ECancelled);
+    {
+        TMPEG2Decoder Decoder;
+        Decoder.Open(Tail);
+        EXPECT_THROW(ScanVideoDuration(Decoder, StopAtThird), ECancelled);
+    }
     EXPECT_EQ(Heard, (std::vector<long long>{100000, 300000, 500000}));
+    EXPECT_THROW(ScanVideoDuration(Tail, 0, [](long long, long long) { return false; }),
+                 ECancelled);
     const DurationScan Found =
         ScanVideoDuration(Tail, 0, [](long long, long long) { return true; });
-    EXPECT_EQ(WholeSeconds(Found.Seconds), 10) << "a tail within the stretch is passed";
+    EXPECT_EQ(WholeSeconds(Found.Seconds), 10) << "the tail holds no frames";
 
     const QString Long =
         WithTail(Path("ten.vob"), Path("long.vob"), LongestStretchWithoutPictures + 1024 * 1024);
     try {
-        ScanVideoDuration(Long);
+        TMPEG2Decoder Decoder;
+        Decoder.Open(Long);
+        ScanVideoDuration(Decoder);
         ADD_FAILURE() << "a tail without pictures was scanned to its end";
     } catch (const KadrelError& Error) {
         EXPECT_EQ(Error.message(), "The running time of the video cannot be found: the last 4 MB "
