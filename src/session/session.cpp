@@ -33,14 +33,10 @@ void Session::SetResolution(int X, int Y) {
     Height = Y;
 }
 
+// The main window's own fields: they already show what they hold, as typed
+// (0:99:99 stays so), so nothing is redrawn.
 void Session::SetBitrate(const BitrateInput& In) {
-    const bool NewDuration = In.Seconds != Inputs.Seconds;
-    const bool NewRate = In.FrameRate != Inputs.FrameRate;
     Inputs = In;
-    if (NewDuration)
-        emit durationChanged(In.Seconds);
-    if (NewRate)
-        emit frameRateChanged(In.FrameRate);
 }
 
 // A running time or frame rate handed over is shown even where the session

@@ -39,7 +39,10 @@ public:
     // The bitrate calculator's inputs. The frame rate is the source's exact
     // rate once one opens, or the rate the user chose.
     const BitrateInput& Bitrate() const { return Inputs; }
+    // The main window's fields as read for a computation; says nothing.
     void SetBitrate(const BitrateInput& In);
+    // A running time or frame rate handed over by another window: said, so
+    // the main window shows it.
     void SetDuration(int Seconds);
     void SetFrameRate(const Fraction& Rate);
     void SetOverhead(const OverheadOptions& Options);

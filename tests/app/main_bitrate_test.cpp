@@ -170,6 +170,10 @@ TEST_F(MainBitrateTest, SetDurationWritesTheDigitsBehindTheMask) {
     EXPECT_EQ(Kadrel_Main->GetDurationSeconds(), 3725);
     Form().eDuration->setText(QStringLiteral("0:99:99"));
     EXPECT_EQ(Kadrel_Main->GetDurationSeconds(), 6039);
+    // A computation takes the time as typed and leaves the field so.
+    Kadrel_Main->RecalcBitrate();
+    EXPECT_EQ(Form().eDuration->text(), QStringLiteral("0:99:99"));
+    EXPECT_EQ(Kadrel_Main->session().Bitrate().Seconds, 6039);
 }
 
 } // namespace
