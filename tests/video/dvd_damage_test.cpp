@@ -26,6 +26,14 @@
 
 namespace {
 
+// The unsigned big-endian number of Size bytes at Offset, as IFO files store them.
+qsizetype BigEndian(const QByteArray& Bytes, qsizetype Offset, int Size) {
+    qsizetype Value = 0;
+    for (int I = 0; I < Size; ++I)
+        Value = Value << 8 | uint8_t(Bytes.at(Offset + I));
+    return Value;
+}
+
 class DvdDamage : public testing::Test {
 protected:
     void SetUp() override { VideoTs = TestDisc::Standard().CopyTo(Dir.path()); }
@@ -204,10 +212,7 @@ TEST_F(DvdDamage, AnIfoPlayingTimeTheSectorsCannotHoldIsCalledWrong) {
         ASSERT_TRUE(Ifo.open(QIODevice::ReadWrite));
         QByteArray Bytes = Ifo.readAll();
         const auto At = [&Bytes](qsizetype Offset, int Size) {
-            qsizetype Value = 0;
-            for (int I = 0; I < Size; ++I)
-                Value = Value << 8 | uint8_t(Bytes.at(Offset + I));
-            return Value;
+            return BigEndian(Bytes, Offset, Size);
         };
         const qsizetype Chains = At(0xCC, 4) * 2048; // the title set's program chain table
         const qsizetype Chain = Chains + At(Chains + 8 + 4, 4); // its first chain
@@ -277,10 +282,7 @@ TEST_F(DvdDamage, ACommandTableReachingPastItsFileIsRefusedNotACrash) {
         ASSERT_TRUE(Ifo.open(QIODevice::ReadWrite));
         QByteArray Bytes = Ifo.readAll();
         const auto At = [&Bytes](qsizetype Offset, int Size) {
-            qsizetype Value = 0;
-            for (int I = 0; I < Size; ++I)
-                Value = Value << 8 | uint8_t(Bytes.at(Offset + I));
-            return Value;
+            return BigEndian(Bytes, Offset, Size);
         };
         const qsizetype Chain = At(0x84, 4); // the first-play chain's byte offset
         const qsizetype Commands = Chain + At(Chain + 0xE4, 2); // its command table
