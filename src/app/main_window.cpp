@@ -186,6 +186,7 @@ void TKadrel_Main::FormClose() {
     if (Form->kSaveConfig->isChecked()) {
         Save([this] { SaveSettings(); });
         Save([] { Kadrel_Opt->SaveOptions(); });
+        Save([] { Kadrel_Opt->SaveTarget(); });
     }
     Save([&Batch] { Batch.Commit(); });
     if (Unsaved.isEmpty())

@@ -1,5 +1,6 @@
 #include "bitrate/bitrate.h"
 
+#include "bitrate/container_overhead.h"
 #include "core/errors.h"
 #include "core/std_func.h"
 
@@ -84,6 +85,20 @@ double RateOf(const BitrateInput& In) {
 
 } // namespace
 
+EncodeTarget TargetOf(const TargetSettings& Settings) {
+    EncodeTarget Target;
+    ContainerOfKey(Settings.Container, Target.Box);
+    VideoCodecOfKey(Settings.VideoCodec, Target.Video);
+    AudioCodecOfKey(Settings.AudioCodec, Target.Audio);
+    Target.Anamorphic = Settings.Anamorphic;
+    return Target;
+}
+
+TargetSettings TargetSettingsOf(const EncodeTarget& Target) {
+    return {InfoOf(Target.Box).Key, InfoOf(Target.Video).Key, InfoOf(Target.Audio).Key,
+            Target.Anamorphic};
+}
+
 std::int64_t GetFrameCount(const BitrateInput& In) {
     return RoundHalfEven(In.Seconds * RateOf(In));
 }
@@ -108,6 +123,10 @@ bool OpenDmlIgnored(const BitrateInput& In) {
 IndexOverhead GetIndexOverhead(const BitrateInput& In, const NoticeHook& Notice) {
     const double SizeMB = In.SizeMB;
     IndexOverhead Result;
+    if (In.Target.Box != Container::Avi) {
+        Result.KB = ContainerOverheadKB(In);
+        return Result;
+    }
     if (!In.Overhead.StandardAvi && SizeMB > OdmlLimitMB) {
         const double Chunks = double(GetFrameCount(In)) + double(GetAudioChunkCount(In));
         // The share of the chunks that falls into the first 1024 MB when they

@@ -25,6 +25,11 @@ AudioChunking AudioChunkingOf(int AudioType);
 // options window starts with.
 OverheadOptions OverheadOptionsOf(const OverheadSettings& Settings);
 
+// The target the settings file names; a name it does not know keeps that
+// part of the default (AVI, MPEG-4 Part 2, MP3).
+EncodeTarget TargetOf(const TargetSettings& Settings);
+TargetSettings TargetSettingsOf(const EncodeTarget& Target);
+
 // The audio field's number: kbit/s by the strict integer conversion, or MB
 // (External) by the lenient one. Raises the conversion error for a bitrate
 // that is not a whole number.

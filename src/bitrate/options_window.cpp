@@ -23,6 +23,7 @@ TKadrel_Opt::TKadrel_Opt(Session& Live, QWidget* Parent)
     // A tool window with a caption but no close box; Esc or Ok close it.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Live.SetOverhead(OverheadOptionsOf(LoadOverheadSettings()));
+    Live.SetTarget(TargetOf(LoadTargetSettings()));
 }
 
 TKadrel_Opt::~TKadrel_Opt() = default;
@@ -50,12 +51,18 @@ void TKadrel_Opt::FormBuilt() {
 
     FormCreate();
     Form->bOk->setFocus();
-    const auto Publish = [this] { this->Live.SetOverhead(Options()); };
+    const auto Publish = [this] {
+        this->Live.SetOverhead(Options());
+        this->Live.SetTarget(Target());
+    };
     for (QAbstractButton* Button : std::initializer_list<QAbstractButton*>{
              Form->rVidStd, Form->rVidOdml, Form->rAu44vbr, Form->rAu48vbr, Form->rAuCustom,
              Form->rFrame, Form->rMs, Form->kCalcOvh})
         connect(Button, &QAbstractButton::toggled, this, Publish);
     connect(Form->eInterval, &QLineEdit::textChanged, this, Publish);
+    connect(Form->kAnamorphic, &QAbstractButton::toggled, this, Publish);
+    for (QComboBox* Choice : {Form->cContainer, Form->cVideoCodec, Form->cAudioCodec})
+        connect(Choice, &QComboBox::currentIndexChanged, this, Publish);
     Publish();
 }
 
@@ -67,6 +74,27 @@ void TKadrel_Opt::FormCreate() {
     (O.UseFrames ? Form->rFrame : Form->rMs)->setChecked(true);
     Form->kCalcOvh->setChecked(O.CalcOverhead);
     kCalcOvhClick();
+
+    for (const ContainerInfo& Each : Containers())
+        Form->cContainer->addItem(Each.Name);
+    for (const VideoCodecInfo& Each : VideoCodecs())
+        Form->cVideoCodec->addItem(Each.Name);
+    for (const AudioCodecInfo& Each : AudioCodecs())
+        Form->cAudioCodec->addItem(Each.Name);
+    const EncodeTarget Chosen = TargetOf(LoadTargetSettings());
+    Form->cContainer->setCurrentIndex(int(Chosen.Box));
+    Form->cVideoCodec->setCurrentIndex(int(Chosen.Video));
+    Form->cAudioCodec->setCurrentIndex(int(Chosen.Audio));
+    Form->kAnamorphic->setChecked(Chosen.Anamorphic);
+}
+
+EncodeTarget TKadrel_Opt::Target() const {
+    EncodeTarget Result;
+    Result.Box = Containers()[Form->cContainer->currentIndex()].Box;
+    Result.Video = VideoCodecs()[Form->cVideoCodec->currentIndex()].Video;
+    Result.Audio = AudioCodecs()[Form->cAudioCodec->currentIndex()].Audio;
+    Result.Anamorphic = Form->kAnamorphic->isChecked();
+    return Result;
 }
 
 int TKadrel_Opt::AudioType() const {
@@ -102,6 +130,10 @@ OverheadOptions TKadrel_Opt::Options() const {
 void TKadrel_Opt::SaveOptions() {
     SaveOverheadSettings({Form->rVidStd->isChecked(), AudioType(), Form->eInterval->text(),
                           Form->rFrame->isChecked(), Form->kCalcOvh->isChecked()});
+}
+
+void TKadrel_Opt::SaveTarget() {
+    SaveTargetSettings(TargetSettingsOf(Target()));
 }
 
 void TKadrel_Opt::EnableInterleaveControls() {

@@ -10,8 +10,9 @@ class TKadrel_Opt;
 }
 
 // The options window: describes the AVI file to be written (index type, how
-// the audio is chunked, whether the overhead counts at all) for the bitrate
-// computation. Section "Overhead" of the settings is the session's from the
+// the audio is chunked, whether the overhead counts at all) and the target
+// of the encodes (container, codecs, pixel shape) for the bitrate
+// computation and the writers. Section "Overhead" of the settings is the session's from the
 // start; every change of a control goes into the session at once, so the
 // next computation uses what the window shows, whichever way it closed. It
 // writes the section through SaveOptions.
@@ -23,10 +24,13 @@ public:
 
     // The options on show, as the bitrate computation reads them.
     OverheadOptions Options() const;
+    EncodeTarget Target() const;
     // Writes section "Overhead"; "audio interleave" and "use frames" only
     // with "Other". Raises on a refused write, and with "Other" on an
     // interleave that is not a whole number.
     void SaveOptions();
+    // Writes section "Target".
+    void SaveTarget();
 
     void EnableInterleaveControls();
     void DisableInterleaveControls();

@@ -11,6 +11,12 @@ class CommandArguments;
 // size and the frame rate must be given. Raises UsageError.
 BitrateInput BitrateArguments(const CommandArguments& Args, bool Defaults);
 
+// The container and codecs of --container, --codec and --audio-codec. What is not given is AVI with
+// MPEG-4 Part 2 and MP3, or for HandBrake, which writes no AVI, Matroska with H.264 and AAC. Raises
+// UsageError for an unknown name and KadrelError for a container that
+// cannot hold the codecs.
+EncodeTarget TargetArguments(const CommandArguments& Args, bool HandBrake);
+
 // The audio bitrate of --audio: a whole number of kbit/s, 128 when not given.
 int AudioArgument(const CommandArguments& Args);
 

@@ -61,7 +61,7 @@ ScanHandling ParseScanArgument(const QString& Text) {
 // The video bitrate that fills TargetMB, as the main window works it out
 // once the source has handed it its running time and frame rate.
 std::int64_t BitrateForSize(const SourceInfo& Source, const Fraction& Rate, double TargetMB,
-                            int AudioKbps) {
+                            int AudioKbps, const EncodeTarget& Target) {
     const int Seconds = RunningSeconds(Source);
     // The running-time field holds one hour digit.
     constexpr int Longest = 9 * 3600 + 59 * 60 + 59;
@@ -75,6 +75,7 @@ std::int64_t BitrateForSize(const SourceInfo& Source, const Fraction& Rate, doub
     In.SizeMB = TargetMB;
     In.FrameRate = Rate;
     In.Overhead = OverheadOptionsOf(LoadOverheadSettings());
+    In.Target = Target;
     return EncodeVideoBitrate(In, PrintNotice);
 }
 
@@ -113,6 +114,8 @@ void RunScript(const CommandArguments& Args) {
         Job.Size.Resize = ParseResizer(Args.value(QStringLiteral("resizer")));
     if (Args.isSet(QStringLiteral("scan")))
         Job.Scan = ParseScanArgument(Args.value(QStringLiteral("scan")));
+    Job.Target = TargetArguments(Args, Format.Format == ScriptFormat::HandBrake);
+    Job.Target.Anamorphic = Args.isSet(QStringLiteral("anamorphic"));
     Job.Bitrate.AudioKbps = AudioArgument(Args);
     if (Args.isSet(QStringLiteral("bitrate")))
         Job.Bitrate.VideoKbps =
@@ -138,8 +141,8 @@ void RunScript(const CommandArguments& Args) {
             Job.Wav = QFileInfo(Job.Wav).fileName();
     }
     if (Args.isSet(QStringLiteral("size")))
-        Job.Bitrate.VideoKbps =
-            BitrateForSize(Job.Source, Job.FrameRate, Job.Bitrate.TargetMB, Job.Bitrate.AudioKbps);
+        Job.Bitrate.VideoKbps = BitrateForSize(Job.Source, Job.FrameRate, Job.Bitrate.TargetMB,
+                                               Job.Bitrate.AudioKbps, Job.Target);
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));

@@ -44,6 +44,30 @@ const OptionUsage FrameSize{{QStringLiteral("frame-size")},
                             QStringLiteral("WxH"),
                             QStringLiteral("The encoding frame size, for example 640x352.")};
 
+const OptionUsage ContainerOption{
+    {QStringLiteral("container")},
+    QStringLiteral("BOX"),
+    QStringLiteral("The file written: avi (the default; for HandBrake, which writes no AVI, "
+                   "mkv), mkv or mp4. Its overhead counts in the bitrate.")};
+
+const OptionUsage CodecOption{
+    {QStringLiteral("codec")},
+    QStringLiteral("CODEC"),
+    QStringLiteral("The video codec: mpeg4, h264, h265 or av1 (default mpeg4 in AVI, h264 "
+                   "otherwise).")};
+
+const OptionUsage AudioCodecOption{
+    {QStringLiteral("audio-codec")},
+    QStringLiteral("CODEC"),
+    QStringLiteral("The sound: mp3, aac, opus, or copy to pass the source's track through "
+                   "(default mp3 in AVI, aac otherwise).")};
+
+const OptionUsage AnamorphicOption{
+    {QStringLiteral("anamorphic")},
+    {},
+    QStringLiteral("Keep the cropped source's pixels and write their aspect into the "
+                   "Matroska or MP4 file, rather than resize to square pixels.")};
+
 QString TargetSize(const QString& What) {
     return QStringLiteral("The target file size in MB (1 MB = 1024 x 1024 bytes)%1.").arg(What);
 }
@@ -122,29 +146,38 @@ QList<CommandUsage> BuildCommands() {
           {{QStringLiteral("fps")},
            QStringLiteral("RATE"),
            QStringLiteral("For Autosize: the frame rate (default 25).")},
+          ContainerOption,
+          CodecOption,
+          AudioCodecOption,
           Json}});
     List.append(
         {QStringLiteral("bitrate"),
          QStringLiteral("--duration H:MM:SS --size MB [--audio KBITS] --fps RATE "
-                        "[--frame-size WxH] [--json]"),
+                        "[--frame-size WxH] [--container BOX] [--codec CODEC] "
+                        "[--audio-codec CODEC] [--json]"),
          QStringLiteral("Work out the video bitrate for a target size"),
          QStringLiteral("Gives the video bitrate and size that fill the target size, as the main "
-                        "window does, allowing for the AVI container's overhead as the settings "
-                        "file's options describe it; with a frame size also the bits per pixel "
-                        "and their rating."),
+                        "window does, allowing for the container's overhead (an AVI file's as "
+                        "the settings file's options describe it); with a frame size also the "
+                        "bits per pixel and their rating."),
          {},
          {Duration,
           {{QStringLiteral("size")}, QStringLiteral("MB"), TargetSize({})},
           Audio,
           Fps,
           FrameSize,
+          ContainerOption,
+          CodecOption,
+          AudioCodecOption,
           Json}});
     List.append(
         {QStringLiteral("script"),
          QStringLiteral("FILE --format avs|vpy|ffmpeg|handbrake [--title N | --program P] "
                         "[--crop LEFT,TOP,RIGHT,BOTTOM] --frame-size WxH "
                         "[--resizer bilinear|bicubic|lanczos] [--scan HANDLING] "
-                        "[--bitrate KBITS | --size MB] [--audio KBITS] [--wav FILE] [-o OUTPUT]"),
+                        "[--bitrate KBITS | --size MB] [--audio KBITS] [--wav FILE] "
+                        "[--container BOX] [--codec CODEC] [--audio-codec CODEC] [--anamorphic] "
+                        "[-o OUTPUT]"),
          QStringLiteral("Write the script or command of an encode"),
          QStringLiteral("Writes what the script window writes for the same job: an AviSynth "
                         "script for a DGIndex project, a VapourSynth script, or an ffmpeg or "
@@ -178,6 +211,10 @@ QList<CommandUsage> BuildCommands() {
           {{QStringLiteral("wav")},
            QStringLiteral("FILE"),
            QStringLiteral("A WAV track to use in place of the source's sound.")},
+          ContainerOption,
+          CodecOption,
+          AudioCodecOption,
+          AnamorphicOption,
           {{QStringLiteral("o"), QStringLiteral("output")},
            QStringLiteral("OUTPUT"),
            QStringLiteral("The file to write; standard output without it or for \"-\".")}}});

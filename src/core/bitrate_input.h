@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/encode_target.h"
 #include "core/fraction.h"
 
 #include <QString>
@@ -35,5 +36,6 @@ struct BitrateInput {
     bool ExternalAudio = false; // an audio track of a known size rather than a bitrate
     double SizeMB = 700;        // the target size
     Fraction FrameRate{25, 1};  // 0/1 where none is chosen
-    OverheadOptions Overhead;
+    OverheadOptions Overhead;   // of an AVI file
+    EncodeTarget Target;        // the container whose overhead counts, and the audio's packets
 };

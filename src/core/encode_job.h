@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/crop_margins.h"
+#include "core/encode_target.h"
 #include "core/source_info.h"
 
 #include <QString>
@@ -45,6 +46,8 @@ struct EncodeJob {
     QString Wav; // an external WAV track replacing the source's audio; empty for none
     // What the encode does with the source's scan; by default what its scan type calls for.
     ScanHandling Scan = ScanHandling::FromSource;
+    // The container and codecs written; the bitrates were computed for them.
+    EncodeTarget Target;
 };
 
 // The picture left after the crop: the source size less the margins.

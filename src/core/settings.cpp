@@ -16,6 +16,7 @@ const QString Bitrate = QStringLiteral("Bitrate");
 const QString Misc = QStringLiteral("Misc");
 const QString Filters = QStringLiteral("Filters");
 const QString Overhead = QStringLiteral("Overhead");
+const QString Target = QStringLiteral("Target");
 
 // An item id outside the list selects the default item rather than none.
 int ReadItem(const QString& Section, const QString& Key, int Default, int Count) {
@@ -117,6 +118,22 @@ void SaveFilterSettings(const FilterSettings& F) {
     IniWriteBool(Filters, QStringLiteral("sake only"), F.Sake);
     IniWriteBool(Filters, QStringLiteral("perfect only"), F.Perfect);
     IniWriteBool(Filters, QStringLiteral("filter pairs"), F.Pairs);
+}
+
+TargetSettings LoadTargetSettings() {
+    TargetSettings T;
+    T.Container = IniReadString(Target, QStringLiteral("container"), T.Container);
+    T.VideoCodec = IniReadString(Target, QStringLiteral("video codec"), T.VideoCodec);
+    T.AudioCodec = IniReadString(Target, QStringLiteral("audio codec"), T.AudioCodec);
+    T.Anamorphic = IniReadBool(Target, QStringLiteral("anamorphic"), T.Anamorphic);
+    return T;
+}
+
+void SaveTargetSettings(const TargetSettings& T) {
+    IniWriteString(Target, QStringLiteral("container"), T.Container);
+    IniWriteString(Target, QStringLiteral("video codec"), T.VideoCodec);
+    IniWriteString(Target, QStringLiteral("audio codec"), T.AudioCodec);
+    IniWriteBool(Target, QStringLiteral("anamorphic"), T.Anamorphic);
 }
 
 OverheadSettings LoadOverheadSettings() {

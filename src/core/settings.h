@@ -65,6 +65,17 @@ struct OverheadSettings {
     bool CalcOverhead = true;
 };
 
+// The target of the encodes: the command-line names of the container and
+// codecs ("avi", "mpeg4", "mp3"), as the options window last left them.
+struct TargetSettings {
+    QString Container = QStringLiteral("avi");
+    QString VideoCodec = QStringLiteral("mpeg4");
+    QString AudioCodec = QStringLiteral("mp3");
+    bool Anamorphic = false;
+};
+TargetSettings LoadTargetSettings();
+void SaveTargetSettings(const TargetSettings& Target);
+
 OverheadSettings LoadOverheadSettings();
 // "audio interleave" and "use frames" are written only for type 2, the
 // interleave through the strict integer conversion; an interleave that is not

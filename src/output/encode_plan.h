@@ -13,12 +13,23 @@
 // encode queue runs it itself. Both read the same plan, so a written command
 // and an encode run from the program do the same thing.
 
-// The two places a plan writes, named in its arguments by these words: an
-// argument that is one of them, or starts with one followed by '/', is
-// replaced by whoever runs the plan. Paths of the user's files are always
-// absolute, so they never start with either.
+// The two places a plan writes, named in its arguments by these words and
+// filled in by whoever runs the plan: in the arguments the plan makes
+// itself (an output path, "pass=1:stats={work}/x265.log"). The paths of the
+// user's files always start with "/" or "./" and are never filled in, so a
+// name that holds these words stays as it is.
 inline constexpr char PlanOutput[] = "{output}"; // the file the encode writes
 inline constexpr char PlanWork[] = "{work}";     // a private folder, removed at the end
+
+// A piece of an argument: text as it is, or one of the two places.
+struct PlanPart {
+    enum Kind { Text, Output, Work } What = Text;
+    QString Value; // the text of a Text piece
+};
+// Argument cut into its pieces, a user's path as one Text piece.
+QList<PlanPart> PlanParts(const QString& Argument);
+// Argument with the places replaced by Output and Work.
+QString FillPlaces(const QString& Argument, const QString& Output, const QString& Work);
 
 // One program and its arguments. Program is a name looked up on the PATH or
 // an absolute path (this program's own, for a disc title's reader).

@@ -26,19 +26,23 @@ QStringList PictureWords(const EncodeJob& Job) {
     const PictureArea Area = CroppedArea(Job);
     const int Bottom = Job.Source.Height - Area.Top - Area.Height;
     const int Right = Job.Source.Width - Area.Left - Area.Width;
+    // Anamorphic: the cropped pixels kept, shown in the chosen size's shape.
+    const Fraction Pixel = Job.Target.Anamorphic ? AnamorphicPixel(Job) : Fraction(1, 1);
+    const int Width = Job.Target.Anamorphic ? Area.Width : Job.Size.Width;
+    const int Height = Job.Target.Anamorphic ? Area.Height : Job.Size.Height;
     QStringList Words{
         QStringLiteral("--crop"),
         QStringLiteral("%1:%2:%3:%4").arg(Area.Top).arg(Bottom).arg(Area.Left).arg(Right),
         QStringLiteral("--custom-anamorphic"),
         QStringLiteral("--pixel-aspect"),
-        QStringLiteral("1:1"),
+        QStringLiteral("%1:%2").arg(Pixel.num()).arg(Pixel.den()),
         QStringLiteral("--no-keep-display-aspect"),
         QStringLiteral("--modulus"),
         QStringLiteral("2"),
         QStringLiteral("-w"),
-        QString::number(Job.Size.Width),
+        QString::number(Width),
         QStringLiteral("-l"),
-        QString::number(Job.Size.Height)};
+        QString::number(Height)};
     if (OutputRate(Job).isValid())
         Words << QStringLiteral("-r") << HandBrakeRate(OutputRate(Job));
     return Words << QStringLiteral("--cfr");
@@ -59,12 +63,76 @@ QStringList ScanWords(ScanHandling Handling) {
     }
 }
 
-QStringList AudioWords(const BitrateJob& Bitrate) {
-    if (Bitrate.AudioKbps <= 0)
+QStringList AudioWords(const EncodeJob& Job) {
+    const int Kbps = Job.Bitrate.AudioKbps;
+    if (Kbps <= 0)
         return {QStringLiteral("-a"), QStringLiteral("none")};
-    return {QStringLiteral("-E"), QStringLiteral("mp3"),
-            QStringLiteral("-B"), QString::number(Bitrate.AudioKbps),
+    QString Encoder = QStringLiteral("mp3");
+    switch (Job.Target.Audio) {
+    case AudioCodec::Copy:
+        // The track as it is, or AAC where the container cannot hold its codec.
+        return {QStringLiteral("-E"), QStringLiteral("copy"), QStringLiteral("--audio-fallback"),
+                QStringLiteral("av_aac")};
+    case AudioCodec::Aac:
+        Encoder = QStringLiteral("av_aac");
+        break;
+    case AudioCodec::Opus:
+        Encoder = QStringLiteral("opus");
+        break;
+    case AudioCodec::Mp3:
+        break;
+    }
+    return {QStringLiteral("-E"), Encoder,
+            QStringLiteral("-B"), QString::number(Kbps),
             QStringLiteral("-6"), QStringLiteral("stereo")};
+}
+
+QString Encoder(VideoCodec Video) {
+    switch (Video) {
+    case VideoCodec::H264:
+        return QStringLiteral("x264");
+    case VideoCodec::H265:
+        return QStringLiteral("x265");
+    case VideoCodec::Av1:
+        return QStringLiteral("svt_av1");
+    case VideoCodec::Mpeg4:
+        break;
+    }
+    return QStringLiteral("mpeg4");
+}
+
+// The video encoder, its bitrate and two passes, the first a fast one
+// where the encoder has it.
+QStringList VideoWords(const EncodeJob& Job) {
+    const VideoCodec Video = Job.Target.Video;
+    QStringList Words{QStringLiteral("-f"),
+                      Job.Target.Box == Container::Mp4 ? QStringLiteral("av_mp4")
+                                                       : QStringLiteral("av_mkv"),
+                      QStringLiteral("-e"),
+                      Encoder(Video),
+                      QStringLiteral("-b"),
+                      QString::number(Job.Bitrate.VideoKbps),
+                      QStringLiteral("-2")};
+    if (Video == VideoCodec::H264 || Video == VideoCodec::H265)
+        Words << QStringLiteral("-T");
+    return Words;
+}
+
+QString Purpose(const EncodeJob& Job) {
+    const EncodeTarget& Target = Job.Target;
+    QString Sound;
+    if (Job.Bitrate.AudioKbps > 0)
+        Sound = Target.Audio == AudioCodec::Copy
+                    ? QStringLiteral(" with the source's sound passed through")
+                    : QStringLiteral(" and %1 audio at %2 kbit/s")
+                          .arg(InfoOf(Target.Audio).Name)
+                          .arg(Job.Bitrate.AudioKbps);
+    return QStringLiteral("Written by Kadrel: encodes the video with HandBrake's command-line "
+                          "program in two passes into a %1 file of %2 video at %3 kbit/s%4.\n"
+                          "HandBrake chooses its own resampler.")
+        .arg(InfoOf(Target.Box).Name, InfoOf(Target.Video).Name)
+        .arg(Job.Bitrate.VideoKbps)
+        .arg(Sound);
 }
 
 } // namespace
@@ -83,9 +151,13 @@ EncodePlan HandBrakePlan(const EncodeJob& Job) {
     if (Job.Size.Width % 2 != 0 || Job.Size.Height % 2 != 0)
         throw KadrelError(QStringLiteral("HandBrake writes even frame sizes only; choose an even "
                                          "width and height or the ffmpeg command"));
+    CheckTarget(Job.Target);
+    if (Job.Target.Box == Container::Avi)
+        throw KadrelError(QStringLiteral("HandBrake writes no AVI files: choose Matroska or MP4, "
+                                         "or the ffmpeg command"));
     const SourceInfo& Source = Job.Source;
     EncodePlan Plan;
-    Plan.Extension = QStringLiteral("mkv");
+    Plan.Extension = InfoOf(Job.Target.Box).Extension;
     Plan.Seconds = Source.Seconds;
     Plan.TargetMB = Job.Bitrate.TargetMB;
 
@@ -115,12 +187,9 @@ EncodePlan HandBrakePlan(const EncodeJob& Job) {
                                std::nullopt, PlanCommand{QStringLiteral("cat"), Arguments}, Joined};
         Input << Joined;
     }
-    const QStringList Arguments =
-        Input << QStringLiteral("-o") << QLatin1String(PlanOutput) << QStringLiteral("-f")
-              << QStringLiteral("av_mkv") << QStringLiteral("-e") << QStringLiteral("x264")
-              << QStringLiteral("-b") << QString::number(Job.Bitrate.VideoKbps)
-              << QStringLiteral("-2") << QStringLiteral("-T") << PictureWords(Job)
-              << ScanWords(ChosenScanHandling(Job)) << AudioWords(Job.Bitrate);
+    const QStringList Arguments = Input << QStringLiteral("-o") << QLatin1String(PlanOutput)
+                                        << VideoWords(Job) << PictureWords(Job)
+                                        << ScanWords(ChosenScanHandling(Job)) << AudioWords(Job);
     Plan.Steps << PlanStep{QStringLiteral("Two passes: the statistics, then the video at its "
                                           "bitrate with the sound"),
                            std::nullopt,
@@ -133,14 +202,6 @@ EncodePlan HandBrakePlan(const EncodeJob& Job) {
 
 QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
     const EncodePlan Plan = HandBrakePlan(Job);
-    const QString Comment =
-        QStringLiteral("Written by Kadrel: encodes the video with HandBrake's command-line "
-                       "program in two passes into a Matroska file of H.264 video at %1 kbit/s%2.\n"
-                       "HandBrake chooses its own resampler.")
-            .arg(Job.Bitrate.VideoKbps)
-            .arg(Job.Bitrate.AudioKbps > 0
-                     ? QStringLiteral(" and MP3 audio at %1 kbit/s").arg(Job.Bitrate.AudioKbps)
-                     : QString());
-    return PlanScript(Plan, Comment,
+    return PlanScript(Plan, Purpose(Job),
                       VideoBeside(ScriptName, QStringLiteral("handbrake"), Plan.Extension));
 }

@@ -79,6 +79,12 @@ QStringList ProgramCopyWords(const SourceInfo& Source) {
             QStringLiteral("-y")};
 }
 
+Fraction AnamorphicPixel(const EncodeJob& Job) {
+    const PictureArea Area = CroppedArea(Job);
+    return Fraction(std::int64_t(Job.Size.Width) * Area.Height,
+                    std::int64_t(Job.Size.Height) * Area.Width);
+}
+
 void CheckVideoBitrate(const EncodeJob& Job) {
     if (Job.Bitrate.VideoKbps <= 0)
         throw KadrelError(QStringLiteral(

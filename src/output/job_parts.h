@@ -24,6 +24,11 @@ PictureArea CroppedArea(const EncodeJob& Job);
 // crop of Job; empty when nothing is cropped.
 QString CropText(const EncodeJob& Job, const QString& Pattern);
 
+// The pixel aspect of an anamorphic encode, which keeps the cropped
+// picture's pixels: the one that shows them in the shape of the chosen
+// frame size.
+Fraction AnamorphicPixel(const EncodeJob& Job);
+
 // Raises KadrelError unless Job has a frame size to resize to.
 void CheckFrameSize(const EncodeJob& Job);
 

@@ -3,7 +3,6 @@
 #include "output/quoting.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -26,17 +25,14 @@ QString CommentLines(const QString& Text) {
 }
 
 // Word of a plan's arguments in the shell: the output and the work folder by
-// their variables, every other word quoted.
+// their variables, every other piece quoted.
 QString PlanWord(const QString& Word) {
-    for (const auto& [Place, Variable] :
-         {std::pair{QLatin1String(PlanOutput), QLatin1String("\"$out\"")},
-          std::pair{QLatin1String(PlanWork), QLatin1String("\"$work\"")}}) {
-        if (Word == Place)
-            return Variable;
-        if (Word.startsWith(Place + QLatin1Char('/')))
-            return Variable + ShellWord(Word.mid(Place.size()));
-    }
-    return ShellWord(Word);
+    QString Shell;
+    for (const PlanPart& Part : PlanParts(Word))
+        Shell += Part.What == PlanPart::Output ? QStringLiteral("\"$out\"")
+                 : Part.What == PlanPart::Work ? QStringLiteral("\"$work\"")
+                                               : ShellWord(Part.Value);
+    return Shell;
 }
 
 bool UsesWork(const PlanCommand& Command) {

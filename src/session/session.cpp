@@ -55,6 +55,10 @@ void Session::SetOverhead(const OverheadOptions& Options) {
     Inputs.Overhead = Options;
 }
 
+void Session::SetTarget(const EncodeTarget& Target) {
+    Inputs.Target = Target;
+}
+
 void Session::SetSource(const SourceInfo& Source) {
     Opened = Source;
     PictureWidth = Source.Width;
@@ -80,5 +84,6 @@ EncodeJob Session::Job() const {
     Job.Size.Width = HasResolution() ? Width : 0;
     Job.Size.Height = HasResolution() ? Height : 0;
     Job.FrameRate = Inputs.FrameRate;
+    Job.Target = Inputs.Target;
     return Job;
 }

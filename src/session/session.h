@@ -46,6 +46,8 @@ public:
     void SetDuration(int Seconds);
     void SetFrameRate(const Fraction& Rate);
     void SetOverhead(const OverheadOptions& Options);
+    // The container and codecs the encodes write, whose overhead the bitrate allows for.
+    void SetTarget(const EncodeTarget& Target);
 
     // Whether a .vob's running time is scanned when it opens (a setting).
     bool ScanVobDuration() const { return VobDuration; }

@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "output/save_window.h"
 
+#include "bitrate/options_window.h"
+#include "ui_options_window.h"
 #include "ui_save_window.h"
 
 #include <QDir>
@@ -116,6 +118,13 @@ TEST_F(ScriptCommand, WritesEveryVideoFormatAsTheScriptWindowDoes) {
         MainForm().eSize->setText("2");
         MainForm().eAudio->setText("96");
         Kadrel_Main->SetResolution(320, 240);
+        // HandBrake writes no AVI: the window is given what the command line takes for it.
+        if (Case.Format == ScriptFormat::HandBrake) {
+            Ui::TKadrel_Opt& O = Kadrel_Opt->ui();
+            O.cContainer->setCurrentIndex(int(Container::Matroska));
+            O.cVideoCodec->setCurrentIndex(int(VideoCodec::H264));
+            O.cAudioCodec->setCurrentIndex(int(AudioCodec::Aac));
+        }
         Scripted.ModalScripts.push_back([&](QDialog&) {
             Ui::TKadrel_Save& F = Kadrel_Save->ui();
             F.cFormat->setCurrentIndex(int(Case.Format));

@@ -6,6 +6,8 @@
 #include "output/save_window.h"
 #include "output/script_format.h"
 
+#include "bitrate/options_window.h"
+#include "ui_options_window.h"
 #include "ui_save_window.h"
 
 #include <QClipboard>
@@ -129,8 +131,11 @@ TEST_F(SessionTest, TheRateChosenAfterOpeningIsTheRateOfTheBitrateAndOfEveryOutp
         bool Bitrate;
     } Cases[] = {{ScriptFormat::VapourSynth, "fpsnum=25, fpsden=1", false},
                  {ScriptFormat::Ffmpeg, "-r 25/1", true},
-                 {ScriptFormat::HandBrake, "-r 25", true}};
+                 {ScriptFormat::HandBrake, "-r 25", false}};
     for (const auto& Case : Cases) {
+        // HandBrake writes no AVI: it gets Matroska, whose overhead gives another bitrate.
+        if (Case.Format == ScriptFormat::HandBrake)
+            Kadrel_Opt->ui().cContainer->setCurrentIndex(int(Container::Matroska));
         Scripted.ModalScripts.push_back([&](QDialog&) {
             Ui::TKadrel_Save& F = Kadrel_Save->ui();
             F.cFormat->setCurrentIndex(int(Case.Format));

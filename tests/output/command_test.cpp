@@ -1,3 +1,4 @@
+#include "handbrake_job.h"
 #include "output/ffmpeg_command.h"
 #include "output/handbrake_command.h"
 #include "output/vpy_script.h"
@@ -54,7 +55,7 @@ video() {
 video | ffmpeg -nostdin -hide_banner -i pipe:0 -map 0:v:0 \
     -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
     -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic \
-    -b:v 946k -pass 1 -passlogfile "$work"/pass -an -f avi -y /dev/null
+    -b:v 946k -pass 1 -passlogfile "$work"/pass -an -f null -y /dev/null
 [ ! -e "$work/unread" ] || { rm -f -- "$out"; exit 1; }
 
 # Pass 2 of 2: the video at its bitrate, with the sound
@@ -104,7 +105,7 @@ TEST(FfmpegCommand, ReadsOneFileDirectlyTakesAWavAndPicksAProgram) {
 }
 
 TEST(HandBrakeCommand, JoinsAProjectsFilesBesideTheOutputAndSetsCropSizeAndRate) {
-    EXPECT_EQ(HandBrakeCommandText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/sh
+    EXPECT_EQ(HandBrakeText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/sh
 # Written by Kadrel: encodes the video with HandBrake's command-line program
 # in two passes into a Matroska file of H.264 video at 946 kbit/s and MP3
 # audio at 128 kbit/s.
@@ -138,7 +139,7 @@ TEST(HandBrakeCommand, ReadsADiscTitleOrOneFileAndLeavesOutTheSoundWithoutABitra
     Job.Source.Files.clear();
     Job.Source.Title = 4;
     Job.Bitrate.AudioKbps = 0;
-    EncodePlan Plan = HandBrakePlan(Job);
+    EncodePlan Plan = HandBrakeJobPlan(Job);
     ASSERT_EQ(Plan.Steps.size(), 1);
     QStringList Arguments = Plan.Steps[0].Command.Arguments;
     EXPECT_TRUE(HasWords(Arguments, {"-i", "/dvd/-disc.iso", "-t", "4", "-o", PlanOutput}))
@@ -148,13 +149,12 @@ TEST(HandBrakeCommand, ReadsADiscTitleOrOneFileAndLeavesOutTheSoundWithoutABitra
 
     Job = FileJob(QStringLiteral("-film.vob"));
     Job.Source.FrameRate = Fraction();
-    Plan = HandBrakePlan(Job);
+    Plan = HandBrakeJobPlan(Job);
     ASSERT_EQ(Plan.Steps.size(), 1);
     Arguments = Plan.Steps[0].Command.Arguments;
     EXPECT_TRUE(HasWords(Arguments, {"-i", "./-film.vob", "-o", PlanOutput}));
     EXPECT_TRUE(HasWords(Arguments, Words("-w 640 -l 352 --cfr")));
-    EXPECT_TRUE(
-        HandBrakeCommandText(Job, QStringLiteral("film.sh")).contains("\nout=./film.mkv\n"));
+    EXPECT_TRUE(HandBrakeText(Job, QStringLiteral("film.sh")).contains("\nout=./film.mkv\n"));
 }
 
 TEST(HandBrakeRate, WritesTheNtscRatesByHandBrakesOwnNames) {
@@ -188,8 +188,7 @@ TEST(Writers, TakeTheSameCropAndResamplerAsTheAviSynthLine) {
         EXPECT_TRUE(
             Ffmpeg.contains(QStringLiteral("crop=714:562:2:6,scale=640:352:") + Case.Ffmpeg))
             << Ffmpeg.toStdString();
-        EXPECT_TRUE(
-            HandBrakeCommandText(Job, QStringLiteral("/o/f.sh")).contains("--crop 6:8:2:4 "));
+        EXPECT_TRUE(HandBrakeText(Job, QStringLiteral("/o/f.sh")).contains("--crop 6:8:2:4 "));
     }
 }
 
@@ -241,7 +240,7 @@ TEST(Writers, RefuseAJobTheyCannotWrite) {
         EXPECT_EQ(Refused([&] { return FfmpegCommandText(Job, QStringLiteral("/o/f.sh")); }),
                   Case.Ffmpeg)
             << Case.What;
-        EXPECT_EQ(Refused([&] { return HandBrakeCommandText(Job, QStringLiteral("/o/f.sh")); }),
+        EXPECT_EQ(Refused([&] { return HandBrakeText(Job, QStringLiteral("/o/f.sh")); }),
                   Case.HandBrake)
             << Case.What;
     }
@@ -258,7 +257,7 @@ TEST(Writers, WriteShellScriptsDashAndBashReadWithEveryHostileName) {
                                      FfmpegCommandText(Job, Name + QStringLiteral(".sh")));
         Job.Wav.clear();
         const QString HandBrake = Write(Dir.path(), QStringLiteral("handbrake.sh"),
-                                        HandBrakeCommandText(Job, Name + QStringLiteral(".sh")));
+                                        HandBrakeText(Job, Name + QStringLiteral(".sh")));
         for (const QString& Script : {Ffmpeg, HandBrake})
             for (const char* Shell : {"dash", "bash"}) {
                 const ProgramRun Run =
@@ -299,7 +298,7 @@ TEST(Writers, WriteScriptsThatRunUnderDashAndBashAndStopOnAnUnreadableFile) {
         const char* Output;
     };
     for (const Writer& Each : {Writer{"ffmpeg", FfmpegCommandText, "film.avi"},
-                               Writer{"handbrake", HandBrakeCommandText, "film.mkv"}})
+                               Writer{"handbrake", HandBrakeText, "film.mkv"}})
         for (const bool Readable : {true, false})
             for (const char* Shell : {"dash", "bash"}) {
                 const QString What =
@@ -361,7 +360,7 @@ TEST(WrittenCommands, ReadADiscTitleByItsCellsAndARecordingsProgramAlone) {
     Job.Source.Kind = SourceKind::TransportStream;
     Job.Source.Title = 102;
     Job.Source.Titles = {TitleInfo{101}, TitleInfo{102}};
-    const EncodePlan Copied = HandBrakePlan(Job);
+    const EncodePlan Copied = HandBrakeJobPlan(Job);
     ASSERT_EQ(Copied.Steps.size(), 2);
     const QString Copy = QLatin1String(PlanWork) + QStringLiteral("/program.ts");
     EXPECT_EQ(Copied.Steps[0].Command.Program, "ffmpeg");

@@ -1,4 +1,5 @@
 #include "encode_fixture.h"
+#include "handbrake_job.h"
 #include "output/ffmpeg_command.h"
 #include "output/handbrake_command.h"
 #include "qt_printers.h"
@@ -107,8 +108,8 @@ TEST_F(EncodeRun, FfmpegReadsAProjectsFilesInOrderAndTakesTheWavForItsSound) {
 
 TEST_F(EncodeRun, HandBrakeEncodesTheCroppedFilmAtTheChosenSizeAndRate) {
     const EncodeJob Job = LetterboxedJob(Film(), LetterboxedSpec(), 0.6);
-    const ProgramRun Run = RunScript(Out.path(), QStringLiteral("film.sh"),
-                                     HandBrakeCommandText(Job, Script("film.sh")));
+    const ProgramRun Run =
+        RunScript(Out.path(), QStringLiteral("film.sh"), HandBrakeText(Job, Script("film.sh")));
     ASSERT_TRUE(Run.Ok()) << Run.Err.toStdString();
     const QString Encoded = Out.filePath(QStringLiteral("film.mkv"));
     ExpectEncoded(Encoded, Job, "25/1", 200, 48000);
@@ -117,8 +118,8 @@ TEST_F(EncodeRun, HandBrakeEncodesTheCroppedFilmAtTheChosenSizeAndRate) {
 
 TEST_F(EncodeRun, HandBrakeJoinsAProjectsFilesAndLeavesNoJoinedFileBehind) {
     const EncodeJob Job = ProjectJob();
-    const ProgramRun Run = RunScript(Out.path(), QStringLiteral("film.sh"),
-                                     HandBrakeCommandText(Job, Script("film.sh")));
+    const ProgramRun Run =
+        RunScript(Out.path(), QStringLiteral("film.sh"), HandBrakeText(Job, Script("film.sh")));
     ASSERT_TRUE(Run.Ok()) << Run.Err.toStdString();
     ExpectEncoded(Out.filePath(QStringLiteral("film.mkv")), Job, "30000/1001", 120, 48000);
     EXPECT_EQ(Listing(Out.path()), (QStringList{"film.mkv", "film.sh"}));

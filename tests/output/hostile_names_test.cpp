@@ -1,4 +1,5 @@
 #include "encode_fixture.h"
+#include "handbrake_job.h"
 #include "hostile_names.h"
 #include "output/ffmpeg_command.h"
 #include "output/handbrake_command.h"
@@ -85,7 +86,7 @@ TEST_F(HostileNamesRun, HandBrakeReadsOneFileOfAHostileNameAndWritesOnlyItsOutpu
     const QString Name = QStringLiteral("-i 'x' $(touch pwned)\nline.vob");
     ASSERT_TRUE(QFile::rename(Source, Dir.filePath(Name)));
     const QString Script = QStringLiteral("-o \"$(touch pwned)\" back\\slash.sh");
-    ExpectOnlyOutputAdded(Script, HandBrakeCommandText(Job({Name}), Script),
+    ExpectOnlyOutputAdded(Script, HandBrakeText(Job({Name}), Script),
                           QStringLiteral("-o \"$(touch pwned)\" back\\slash.mkv"));
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/scan_handling.h"
 #include "encode_fixture.h"
+#include "handbrake_job.h"
 #include "output/ffmpeg_command.h"
 #include "output/handbrake_command.h"
 #include "qt_printers.h"
@@ -111,7 +112,7 @@ TEST_F(ScanEncode, TheCommandsWriteProgressiveVideoAtTheOutputRate) {
         // needs a few fields to lock on to the pattern, and may pass one frame twice first.
         qint64 TelecineSlack;
     } Writers[] = {{"ffmpeg", FfmpegCommandText, ".avi", 0},
-                   {"handbrake", HandBrakeCommandText, ".mkv", 1}};
+                   {"handbrake", HandBrakeText, ".mkv", 1}};
     for (const auto& Source : Sources) {
         const EncodeJob Job = JobOn(Source.Source);
         const std::string Name = Source.Source.toStdString();

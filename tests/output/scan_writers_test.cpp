@@ -2,6 +2,7 @@
 // job holds or its source's scan type.
 
 #include "core/scan_handling.h"
+#include "handbrake_job.h"
 #include "output/ffmpeg_command.h"
 #include "output/handbrake_command.h"
 #include "output/vpy_script.h"
@@ -88,7 +89,7 @@ TEST(ScanWriters, AddWhatTheirProgramNeedsForTheScan) {
         Job.Source.Scan = Case.Scan;
         const std::string Name = ScanTypeName(Case.Scan).toStdString();
         const QString Ffmpeg = FfmpegCommandText(Job, QStringLiteral("/out/film.sh"));
-        const QString HandBrake = HandBrakeCommandText(Job, QStringLiteral("/out/film.sh"));
+        const QString HandBrake = HandBrakeText(Job, QStringLiteral("/out/film.sh"));
         const QString Vpy = VpyScriptText(Job);
         EXPECT_TRUE(Ffmpeg.contains(QLatin1String(Case.Ffmpeg))) << Name << Ffmpeg.toStdString();
         EXPECT_TRUE(Ffmpeg.contains(QLatin1String(Case.FfmpegRate))) << Name;

@@ -1,5 +1,6 @@
 #include "core/app_paths.h"
 #include "encode_fixture.h"
+#include "handbrake_job.h"
 #include "output/ffmpeg_command.h"
 #include "output/handbrake_command.h"
 #include "qt_printers.h"
@@ -66,8 +67,8 @@ protected:
     QString Encode(const EncodeJob& Job, Writer Which) {
         const QString Name = QStringLiteral("job.sh");
         const QString Script = Out.filePath(Name);
-        const QString Text = Which == Writer::Ffmpeg ? FfmpegCommandText(Job, Script)
-                                                     : HandBrakeCommandText(Job, Script);
+        const QString Text =
+            Which == Writer::Ffmpeg ? FfmpegCommandText(Job, Script) : HandBrakeText(Job, Script);
         const ProgramRun Run = RunScript(Out.path(), Name, Text);
         EXPECT_TRUE(Run.Ok()) << Run.Err.toStdString() << Text.toStdString();
         return Out.filePath(Which == Writer::Ffmpeg ? QStringLiteral("job.avi")
