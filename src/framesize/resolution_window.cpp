@@ -68,7 +68,7 @@ void TKadrel_Resolution::FormCreate() {
 
 FilterSettings TKadrel_Resolution::Filters() const {
     return {Form->kShowFilters->isChecked(), Form->kFilterExtreme->isChecked(),
-            Form->kFilterErr->isChecked(), Form->kFilterApprox->isChecked(),
+            Form->kFilterErr->isChecked(),   Form->kFilterApprox->isChecked(),
             Form->kFilterPairs->isChecked(), Form->kAutosizeWide->isChecked()};
 }
 

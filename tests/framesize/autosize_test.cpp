@@ -45,10 +45,10 @@ TEST(AutosizeBoundFor, LiftsTheDefaultOnlyWhenWide) {
         int MaxW, MaxH;
     };
     const Case Cases[] = {
-        {false, 0, 0, 1024, 640, 640},   // no source: the default
+        {false, 0, 0, 1024, 640, 640},     // no source: the default
         {false, 720, 576, 1024, 640, 576}, // lowered to the source, never raised
         {false, 480, 360, 1024, 480, 360},
-        {true, 720, 576, 1024, 720, 576},  // the source alone
+        {true, 720, 576, 1024, 720, 576}, // the source alone
         {true, 1920, 1080, 1024, 1920, 1080},
         {true, 0, 0, 1024, 1024, 1024}, // the widest candidate
         {true, 0, 0, 512, 640, 640},    // but never below the default
@@ -102,7 +102,8 @@ TEST_F(AutosizeTest, AnErrorOfTheBitrateStopsIt) {
 TEST_F(AutosizeTest, ThePickersBoxLiftsTheBoundForADvdSizedTarget) {
     Main().eSize->setText(QStringLiteral("4480"));
     emit Main().bAuto->clicked();
-    EXPECT_EQ(Shown().mid(0, 3), (QStringList{"624", "352", "0.28%"})) << "the default stops at 640";
+    EXPECT_EQ(Shown().mid(0, 3), (QStringList{"624", "352", "0.28%"}))
+        << "the default stops at 640";
 
     // The user ticks the box in the picker's filter panel and closes it.
     Scripted.ModalScripts.push_back([](QDialog& Picker) {
