@@ -59,6 +59,7 @@ void Session::SetSource(const SourceInfo& Source) {
     Opened = Source;
     PictureWidth = Source.Width;
     PictureHeight = Source.Height;
+    Handling = ScanHandling::FromSource;
     emit sourceChanged();
 }
 
@@ -80,5 +81,6 @@ EncodeJob Session::Job() const {
     Job.Size.Width = HasResolution() ? Width : 0;
     Job.Size.Height = HasResolution() ? Height : 0;
     Job.FrameRate = Inputs.FrameRate;
+    Job.Scan = Handling;
     return Job;
 }
