@@ -16,7 +16,7 @@ protected:
     // Four seconds of the ffmpeg tool's moving test picture at 23.976 f/s,
     // telecined to 29.97 f/s before coding: hard telecine.
     QString HardTelecined() {
-        const QString File = Files.filePath(QStringLiteral("telecined.vob"));
+        const QString File = Files.filePath(QStringLiteral("telecined.mpg"));
         QProcess Tool;
         Tool.start(QStringLiteral("ffmpeg"),
                    {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=320x240:d=4:r=24000/1001",
@@ -25,7 +25,7 @@ protected:
         return File;
     }
     static QString SoftTelecined() {
-        return Video(QStringLiteral("pulldown.vob"), {.Width = 176,
+        return Video(QStringLiteral("pulldown.mpg"), {.Width = 176,
                                                       .Height = 144,
                                                       .FrameRate = TTestFrameRate::Fps23_976,
                                                       .Frames = 96,
@@ -56,11 +56,11 @@ TEST_F(ScanChoiceTest, ShowsTheDetectedScanAndTheRateFollowsTheChoice) {
     } Cases[] = {
         {HardTelecined(), "Hard telecine", "Auto: inverse telecine", {24000, 1001}},
         {SoftTelecined(), "Soft telecine", "Auto: film rate", {24000, 1001}},
-        {Video(QStringLiteral("progressive.vob"), Small(12)), "Progressive", "Auto: none", {25, 1}},
+        {Video(QStringLiteral("progressive.mpg"), Small(12)), "Progressive", "Auto: none", {25, 1}},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Caption);
-        Open(Case.File, VobFilter);
+        Open(Case.File, MpegFilter);
         ASSERT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
         EXPECT_FALSE(Form().ScanPanel->isHidden());
         EXPECT_EQ(Form().lScanType->text(), QLatin1String(Case.Caption));
@@ -73,7 +73,7 @@ TEST_F(ScanChoiceTest, ShowsTheDetectedScanAndTheRateFollowsTheChoice) {
 
     // Overriding the hard-telecined film: left as it is, it stays at 29.97;
     // matched back into film frames, 23.976 again.
-    Open(Cases[0].File, VobFilter);
+    Open(Cases[0].File, MpegFilter);
     Choose(QStringLiteral("None"));
     EXPECT_EQ(Live().Job().Scan, ScanHandling::None);
     EXPECT_EQ(Live().Bitrate().FrameRate, Fraction(30000, 1001));
@@ -86,17 +86,18 @@ TEST_F(ScanChoiceTest, ShowsTheDetectedScanAndTheRateFollowsTheChoice) {
     EXPECT_EQ(MainForm().cFreq->currentText(), QStringLiteral("23.976"));
 
     // Another source starts again from what its own scan calls for.
-    Open(Cases[1].File, VobFilter);
+    Open(Cases[1].File, MpegFilter);
     EXPECT_EQ(Form().cScan->currentIndex(), 0);
     EXPECT_EQ(Live().Job().Scan, ScanHandling::FromSource);
 }
 
 // The row shows only while a video of known scan is open, and the window
-// grows by it; Ok and Cancel stay below everything.
+// grows by it; Ok and Cancel stay below everything. A VOB opened on its own
+// is not read whole, so its scan is not known.
 TEST_F(ScanChoiceTest, TheRowComesAndGoesWithTheVideo) {
     const int Closed = Kadrel_Crop->height();
     EXPECT_TRUE(Form().ScanPanel->isHidden());
-    Open(SoftTelecined(), VobFilter);
+    Open(SoftTelecined(), MpegFilter);
     const QRect Row = Form().ScanPanel->geometry();
     EXPECT_LE(Row.bottom(), Form().BtnPanel->height());
     EXPECT_GE(Form().BtnPanel->y() + Row.y(), Form().Bevel->geometry().bottom());
@@ -106,6 +107,13 @@ TEST_F(ScanChoiceTest, TheRowComesAndGoesWithTheVideo) {
     QTest::mouseClick(Form().bReset, Qt::LeftButton);
     EXPECT_TRUE(Form().ScanPanel->isHidden());
     EXPECT_EQ(Kadrel_Crop->height(), Closed);
+
+    const QString Vob = Files.filePath(QStringLiteral("alone.vob"));
+    ASSERT_TRUE(QFile::copy(SoftTelecined(), Vob));
+    Open(Vob, VobFilter);
+    ASSERT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
+    EXPECT_TRUE(Form().ScanPanel->isHidden());
+    EXPECT_EQ(Live().Job().Scan, ScanHandling::FromSource);
 }
 
 TEST(ScanChoices, AutoNamesWhatTheScanCallsFor) {
