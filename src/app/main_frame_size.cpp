@@ -103,8 +103,14 @@ void TKadrel_Main::cMpSelect() {
     Form->GroupBox2->setFocus();
 }
 
+// Autosize keeps to the source open in the crop window (the picture on show)
+// and to 640 x 640, unless the picker's box lifts that default.
 bool TKadrel_Main::AutoPickResolution(bool Strict, bool Report) {
-    const AutosizeBound Bound;
+    const SourceInfo Shown = Live.Job().Source;
+    const bool Open = Shown.Kind != SourceKind::None;
+    const AutosizeBound Bound =
+        AutosizeBoundFor(Kadrel_Resolution->Filters().WideAutosize, Open ? Shown.Width : 0,
+                         Open ? Shown.Height : 0, Table.MaxWidth());
     Kadrel_Resolution->FillCandidates(true, GetAspectRatio());
     const int Row = AutoPickRow(Table.Rows(), Strict, Bound,
                                 [this](int X, int Y) { return CalcBitrate(X, Y, false); });

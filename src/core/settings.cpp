@@ -109,6 +109,7 @@ FilterSettings LoadFilterSettings() {
     F.Sake = IniReadBool(Filters, QStringLiteral("sake only"), F.Sake);
     F.Perfect = IniReadBool(Filters, QStringLiteral("perfect only"), F.Perfect);
     F.Pairs = IniReadBool(Filters, QStringLiteral("filter pairs"), F.Pairs);
+    F.WideAutosize = IniReadBool(Filters, QStringLiteral("autosize wide"), F.WideAutosize);
     return F;
 }
 
@@ -118,6 +119,7 @@ void SaveFilterSettings(const FilterSettings& F) {
     IniWriteBool(Filters, QStringLiteral("sake only"), F.Sake);
     IniWriteBool(Filters, QStringLiteral("perfect only"), F.Perfect);
     IniWriteBool(Filters, QStringLiteral("filter pairs"), F.Pairs);
+    IniWriteBool(Filters, QStringLiteral("autosize wide"), F.WideAutosize);
 }
 
 TargetSettings LoadTargetSettings() {

@@ -51,6 +51,9 @@ struct FilterSettings {
     bool Sake = false;
     bool Perfect = false;
     bool Pairs = false;
+    // Autosize may go past 640 x 640, up to the source's size (or the widest
+    // candidate while no source is open).
+    bool WideAutosize = false;
 };
 
 FilterSettings LoadFilterSettings();

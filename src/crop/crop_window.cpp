@@ -55,7 +55,8 @@ void TKadrel_Crop::FormBuilt() {
         UpDown->setRange(0, 1024);
     }
 
-    Form->cTitle->hide(); // shown while a DVD title is open
+    Form->cTitle->hide();    // shown while a DVD title is open
+    Form->ScanPanel->hide(); // shown while a video of known scan is open
     ConnectHandlers();
     FormCreate();
 }
@@ -86,6 +87,7 @@ void TKadrel_Crop::ConnectHandlers() {
     ConnectHandler(Form->bReset, &QPushButton::clicked, this, &TKadrel_Crop::bResetClick);
     ConnectHandler(Form->bOpenDvd, &QPushButton::clicked, this, &TKadrel_Crop::bOpenDvdClick);
     ConnectHandler(Form->cTitle, &QComboBox::activated, this, &TKadrel_Crop::cTitleSelect);
+    ConnectHandler(Form->cScan, &QComboBox::activated, this, &TKadrel_Crop::cScanSelect);
     ConnectHandler(Form->bGoTo, &QPushButton::clicked, this, &TKadrel_Crop::bGoToClick);
     ConnectHandler(Form->bFwd, &QPushButton::clicked, this, &TKadrel_Crop::bFwdClick);
     ConnectHandler(Form->bFastFwd, &QPushButton::clicked, this, &TKadrel_Crop::bFastFwdClick);

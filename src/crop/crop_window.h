@@ -30,7 +30,8 @@ class TKadrel_Crop;
 // crop_window_panel.cpp (geometry and source aspect), crop_window_display.cpp
 // (picture and zoom), crop_window_source.cpp (opening and closing sources),
 // crop_window_navigation.cpp (frames), crop_window_dvd.cpp (DVD folders,
-// images and their titles, recordings' programs) and crop_window_popup.cpp (Autocrop and
+// images and their titles, recordings' programs), crop_window_scan.cpp (the
+// video's scan and its handling) and crop_window_popup.cpp (Autocrop and
 // screenshots).
 class TKadrel_Crop : public DeferredDialog {
     Q_OBJECT
@@ -120,6 +121,16 @@ private:
     void bOpenDvdClick();
     void ShowTitleChoice();
     void cTitleSelect(int Index);
+
+    // The open video's scan and the encode's handling of it
+    // (crop_window_scan.cpp).
+    void ShowScanChoice();
+    void cScanSelect(int Index);
+    // Hands the session the rate of the encode the handling gives.
+    void HandEncodeRate();
+    // The rows below the buttons, the title choice and the scan, each while
+    // it shows: the buttons' panel and the window grow by them.
+    void LayOutSourceRows();
 
     // Frames (crop_window_navigation.cpp).
     void ShowNextFrame();

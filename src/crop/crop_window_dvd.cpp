@@ -11,13 +11,6 @@
 // chosen), and recordings, opened on a program (the first readable one):
 // a choice of titles or programs below the buttons while one is open.
 
-namespace {
-
-// The height the title choice adds below the buttons.
-constexpr int TitleRow = 28;
-
-} // namespace
-
 void TKadrel_Crop::bOpenDvdClick() {
     const QString Folder = desktop().chooseFolder(this, QStringLiteral("Open DVD folder"),
                                                   QFileInfo(OpenFileName).path());
@@ -28,8 +21,7 @@ void TKadrel_Crop::bOpenDvdClick() {
 }
 
 // The titles of the open DVD or the programs of the open recording, the one
-// on show chosen; no choice for other sources. The buttons' panel and the
-// window grow by a row while it shows.
+// on show chosen; no choice for other sources.
 void TKadrel_Crop::ShowTitleChoice() {
     QComboBox* Choice = Form->cTitle;
     const SourceInfo& Source = Live.Source();
@@ -42,14 +34,8 @@ void TKadrel_Crop::ShowTitleChoice() {
         if (Each.Number == Source.Title)
             Choice->setCurrentIndex(Choice->count() - 1);
     }
-    if (Titles == !Choice->isHidden())
-        return;
     Choice->setVisible(Titles);
-    const int Row = Titles ? TitleRow : -TitleRow;
-    Form->BtnPanel->resize(Form->BtnPanel->width(), Form->BtnPanel->height() + Row);
-    setFixedSize(width(), height() + Row);
-    for (QPushButton* Button : {Form->bOk, Form->bCancel})
-        Button->move(Button->pos() + QPoint(0, Row));
+    LayOutSourceRows();
 }
 
 // A title that fails to open leaves the choice on the title on show.

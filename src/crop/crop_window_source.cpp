@@ -3,7 +3,6 @@
 #include "ui_crop_window.h"
 
 #include "core/errors.h"
-#include "core/scan_handling.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 #include "session/session.h"
@@ -65,6 +64,7 @@ void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, int Titl
     }
     ResetCropValues();
     ShowTitleChoice();
+    ShowScanChoice();
 }
 
 void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, int Title) {
@@ -110,10 +110,7 @@ void TKadrel_Crop::OpenVideo(const SourceInfo& Video) {
     SetZoom(2);
     EnableNavigation();
     ReapplyAuto();
-    // The rate of the encode: the film's for telecined film.
-    EncodeJob Encode;
-    Encode.Source = Video;
-    Live.SetFrameRate(OutputFrameRate(Encode));
+    HandEncodeRate();
     if (Video.Timed)
         Live.SetDuration(RunningSeconds(Video));
 }
@@ -157,6 +154,7 @@ void TKadrel_Crop::CloseSource() {
         ClosePicture();
     Live.SetSource(SourceInfo());
     ShowTitleChoice();
+    ShowScanChoice();
 }
 
 void TKadrel_Crop::bResetClick() {

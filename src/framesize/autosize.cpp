@@ -1,6 +1,19 @@
 #include "framesize/autosize.h"
 
+#include <algorithm>
 #include <cmath>
+
+AutosizeBound AutosizeBoundFor(bool Wide, int SourceW, int SourceH, int WidestCandidate) {
+    AutosizeBound Bound;
+    if (SourceW > 0 && SourceH > 0)
+        return Wide ? AutosizeBound{SourceW, SourceH}
+                    : AutosizeBound{std::min(Bound.MaxW, SourceW), std::min(Bound.MaxH, SourceH)};
+    if (Wide) {
+        const int Side = std::max(Bound.MaxW, WidestCandidate);
+        Bound = {Side, Side};
+    }
+    return Bound;
+}
 
 int AutoPickRow(const std::vector<Candidate>& Rows, bool Strict, const AutosizeBound& Bound,
                 const BitsPerPixelOf& BitsPerPixel) {

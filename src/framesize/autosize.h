@@ -14,10 +14,18 @@
 inline const QString AutosizeFailure =
     QStringLiteral("Can`t do :(\rYou will have to choose resolution manually.");
 
+// The largest frame Autosize may choose. 640 x 640 is the default: the sizes
+// that suit a CD-sized file.
 struct AutosizeBound {
     int MaxW = 640;
     int MaxH = 640;
 };
+
+// The bound for a source of SourceW x SourceH (0 x 0 while none is open):
+// the default, lowered to the source's size. Wide lifts the default: then
+// the source's size bounds alone, or, without a source, the widest candidate
+// width (never less than the default).
+AutosizeBound AutosizeBoundFor(bool Wide, int SourceW, int SourceH, int WidestCandidate);
 
 // The bits per pixel the bitrate settings give X x Y, or -999 for none.
 using BitsPerPixelOf = std::function<double(int X, int Y)>;

@@ -63,12 +63,13 @@ void TKadrel_Resolution::FormCreate() {
     Form->kFilterErr->setChecked(Filters.Sake);
     Form->kFilterApprox->setChecked(Filters.Perfect);
     Form->kFilterPairs->setChecked(Filters.Pairs);
+    Form->kAutosizeWide->setChecked(Filters.WideAutosize);
 }
 
 FilterSettings TKadrel_Resolution::Filters() const {
     return {Form->kShowFilters->isChecked(), Form->kFilterExtreme->isChecked(),
-            Form->kFilterErr->isChecked(), Form->kFilterApprox->isChecked(),
-            Form->kFilterPairs->isChecked()};
+            Form->kFilterErr->isChecked(),   Form->kFilterApprox->isChecked(),
+            Form->kFilterPairs->isChecked(), Form->kAutosizeWide->isChecked()};
 }
 
 void TKadrel_Resolution::FillCandidates(bool Pairs, double Ratio) {

@@ -63,6 +63,7 @@ void Session::SetSource(const SourceInfo& Source) {
     Opened = Source;
     PictureWidth = Source.Width;
     PictureHeight = Source.Height;
+    Handling = ScanHandling::FromSource;
     emit sourceChanged();
 }
 
@@ -85,5 +86,6 @@ EncodeJob Session::Job() const {
     Job.Size.Height = HasResolution() ? Height : 0;
     Job.FrameRate = Inputs.FrameRate;
     Job.Target = Inputs.Target;
+    Job.Scan = Handling;
     return Job;
 }

@@ -65,9 +65,13 @@ public:
     void SetPictureSize(int Width, int Height);
     const CropMargins& Crop() const { return Margins; }
     void SetCrop(const CropMargins& Crop);
+    // What the encode does with the source's scan, chosen in the crop window;
+    // back to what the scan calls for whenever another source opens.
+    ScanHandling ScanChoice() const { return Handling; }
+    void SetScanHandling(ScanHandling Choice) { Handling = Choice; }
 
     // The job as it stands: the source with the picture size on show, the
-    // crop, the resolution and the frame rate. Its bitrates are the
+    // crop, the resolution, the frame rate and the scan handling. Its bitrates are the
     // calculator's to fill from Bitrate() (JobBitrate).
     EncodeJob Job() const;
 
@@ -86,4 +90,5 @@ private:
     SourceInfo Opened;
     int PictureWidth = 0, PictureHeight = 0;
     CropMargins Margins;
+    ScanHandling Handling = ScanHandling::FromSource;
 };

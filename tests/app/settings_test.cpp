@@ -41,7 +41,8 @@ TEST_F(SettingsTest, WithoutAFileTheDefaultsApplyAndOnlyTheFiltersAreWritten) {
                                     "filter extreme=0\n"
                                     "sake only=0\n"
                                     "perfect only=0\n"
-                                    "filter pairs=0\n"));
+                                    "filter pairs=0\n"
+                                    "autosize wide=0\n"));
     EXPECT_EQ(Scripted.Beeps, 0);
 }
 

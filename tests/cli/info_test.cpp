@@ -1,10 +1,12 @@
 #include "cli_fixture.h"
 
+#include "dvd_test_disc.h"
 #include "source/input_kind.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <vector>
@@ -108,6 +110,29 @@ TEST_F(InfoCommand, GivesWhatFfprobeAndTheCropWindowRead) {
         EXPECT_EQ(Info["display_aspect"].toString(), Shown.DisplayAspect.aspectText());
         EXPECT_EQ(Info["frame_rate"].toString(), Shown.FrameRate.rateText());
         EXPECT_EQ(MainForm().cFreq->currentText(), Case.FreqItem);
+    }
+}
+
+// A disc's titles as libdvdread reads them (through lsdvd, one "Title: 01, Length: ...
+// Chapters: 03, ..." line each) are the titles info lists, from the folder and its image.
+TEST_F(InfoCommand, ListsEveryTitleOfADiscThatLibdvdreadReads) {
+    const TestDisc& Disc = TestDisc::Standard();
+    const QString Listed = QString::fromUtf8(RunTool(QStringLiteral("lsdvd"), {Disc.Folder}));
+    const QRegularExpression Line(QStringLiteral("^Title: (\\d+), Length: \\S+ Chapters: (\\d+)"),
+                                  QRegularExpression::MultilineOption);
+    QList<std::pair<int, int>> Expected;
+    for (const QRegularExpressionMatch& Match : Line.globalMatch(Listed))
+        Expected.append({Match.captured(1).toInt(), Match.captured(2).toInt()});
+    ASSERT_EQ(Expected.size(), 3) << Listed.toStdString();
+    for (const QString& Path : {Disc.Folder, Disc.Image}) {
+        SCOPED_TRACE(Path.toStdString());
+        const Result Run = Kadrel({"info", Path, "--json"});
+        ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+        const QJsonArray Titles = Run.Json()["titles"].toArray();
+        QList<std::pair<int, int>> Shown;
+        for (const QJsonValue& Title : Titles)
+            Shown.append({Title["number"].toInt(), Title["chapters"].toInt()});
+        EXPECT_EQ(Shown, Expected);
     }
 }
 

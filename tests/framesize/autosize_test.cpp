@@ -1,8 +1,13 @@
 #include "app/main_window.h"
+#include "crop/crop_window.h"
 #include "framesize/autosize.h"
+#include "framesize/resolution_window.h"
 #include "window_fixture.h"
 
 #include "ui_main_window.h"
+#include "ui_resolution_window.h"
+
+#include <QImage>
 
 namespace {
 
@@ -31,6 +36,28 @@ TEST(AutoPickRow, RelaxedPassStepsBackToACloserNarrowerRowUnchecked) {
     // A row at exactly the limit passes; one without an error never does.
     EXPECT_EQ(AutoPickRow({{640, 400, 5.0}}, false, {}, Plenty), 0);
     EXPECT_EQ(AutoPickRow({{32, 0, -999}}, false, {}, Plenty), -1);
+}
+
+TEST(AutosizeBoundFor, LiftsTheDefaultOnlyWhenWide) {
+    struct Case {
+        bool Wide;
+        int SourceW, SourceH, Widest;
+        int MaxW, MaxH;
+    };
+    const Case Cases[] = {
+        {false, 0, 0, 1024, 640, 640},     // no source: the default
+        {false, 720, 576, 1024, 640, 576}, // lowered to the source, never raised
+        {false, 480, 360, 1024, 480, 360},
+        {true, 720, 576, 1024, 720, 576}, // the source alone
+        {true, 1920, 1080, 1024, 1920, 1080},
+        {true, 0, 0, 1024, 1024, 1024}, // the widest candidate
+        {true, 0, 0, 512, 640, 640},    // but never below the default
+    };
+    for (const Case& C : Cases) {
+        const AutosizeBound Bound = AutosizeBoundFor(C.Wide, C.SourceW, C.SourceH, C.Widest);
+        EXPECT_EQ(std::pair(Bound.MaxW, Bound.MaxH), std::pair(C.MaxW, C.MaxH))
+            << C.Wide << " " << C.SourceW << "x" << C.SourceH << " widest " << C.Widest;
+    }
 }
 
 class AutosizeTest : public WindowSetTest {
@@ -69,6 +96,52 @@ TEST_F(AutosizeTest, AnErrorOfTheBitrateStopsIt) {
     emit Main().bAuto->clicked();
     EXPECT_EQ(Scripted.Errors, QStringList{"'abc' is not a valid integer value"});
     EXPECT_TRUE(Main().eResX->text().isEmpty());
+}
+
+// A DVD-sized target leaves bits per pixel to spare far above 640 wide.
+TEST_F(AutosizeTest, ThePickersBoxLiftsTheBoundForADvdSizedTarget) {
+    Main().eSize->setText(QStringLiteral("4480"));
+    emit Main().bAuto->clicked();
+    EXPECT_EQ(Shown().mid(0, 3), (QStringList{"624", "352", "0.28%"}))
+        << "the default stops at 640";
+
+    // The user ticks the box in the picker's filter panel and closes it.
+    Scripted.ModalScripts.push_back([](QDialog& Picker) {
+        Kadrel_Resolution->ui().kAutosizeWide->click();
+        QTest::keyClick(&Picker, Qt::Key_Escape);
+    });
+    emit Main().bPickRes->clicked();
+    emit Main().bAuto->clicked();
+    EXPECT_EQ(Shown().mid(0, 3), (QStringList{"1024", "576", "0%"})) << "up to the widest width";
+
+    // With a source open the source's size bounds, box or no box.
+    const QString Still = Dir.filePath(QStringLiteral("still.png"));
+    QImage Picture(720, 576, QImage::Format_RGB888);
+    Picture.fill(Qt::gray);
+    ASSERT_TRUE(Picture.save(Still));
+    Kadrel_Crop->OpenSource(Still);
+    emit Main().bAuto->clicked();
+    EXPECT_EQ(Main().eResX->text(), QStringLiteral("704"));
+    Kadrel_Resolution->ui().kAutosizeWide->click();
+    emit Main().bAuto->clicked();
+    EXPECT_EQ(Main().eResX->text(), QStringLiteral("624"));
+
+    // The box is remembered.
+    Kadrel_Resolution->ui().kAutosizeWide->click();
+    Kadrel_Main->close();
+    Restart();
+    EXPECT_TRUE(Kadrel_Resolution->ui().kAutosizeWide->isChecked());
+}
+
+TEST_F(AutosizeTest, ANarrowSourceLowersTheDefaultBound) {
+    const QString Still = Dir.filePath(QStringLiteral("small.png"));
+    QImage Picture(480, 360, QImage::Format_RGB888);
+    Picture.fill(Qt::gray);
+    ASSERT_TRUE(Picture.save(Still));
+    Kadrel_Crop->OpenSource(Still);
+    emit Main().bAuto->clicked();
+    EXPECT_LE(Main().eResX->text().toInt(), 480);
+    EXPECT_GT(Main().eResX->text().toInt(), 0);
 }
 
 } // namespace

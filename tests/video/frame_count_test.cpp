@@ -1,6 +1,7 @@
 // The whole-file scan's frames and running time against ffprobe's decoded count, on the kinds
 // of stream Kadrel opens, and on streams cut where no decoder can show every picture.
 
+#include "source/source_probe.h"
 #include "video/mpeg2_decoder.h"
 #include "video/video_duration.h"
 
@@ -128,6 +129,67 @@ TEST_F(FrameCount, EachProgramOfAMultiplexCountsItsOwnFrames) {
         EXPECT_EQ(Scan.Frames, FfprobeFrames(File, Program)) << Program;
         EXPECT_EQ(Scan.Frames, 75) << Program;
     }
+}
+
+namespace {
+
+// The transport stream Stream with every packet of its program tables (the association
+// table, PID 0, and the map it names) that comes before its VideoPackets-th video packet
+// moved to just after it: a recording started between two maps, as a receiver writes it.
+// The stream holds one program, with video only.
+QByteArray WithMapAfter(const QByteArray& Stream, int VideoPackets) {
+    constexpr int Size = 188;
+    const auto Pid = [&](qsizetype At) {
+        return (uint8_t(Stream[At + 1]) & 0x1F) << 8 | uint8_t(Stream[At + 2]);
+    };
+    int MapPid = -1;
+    QByteArray Tables, Moved;
+    int Video = 0;
+    for (qsizetype At = 0; At + Size <= Stream.size(); At += Size) {
+        const int Id = Pid(At);
+        if (Id == 0 && MapPid < 0) {
+            // The association table's first program: its map's PID.
+            const qsizetype Section = At + 5 + uint8_t(Stream[At + 4]);
+            MapPid = (uint8_t(Stream[Section + 10]) & 0x1F) << 8 | uint8_t(Stream[Section + 11]);
+        }
+        const bool Table = Id == 0 || Id == MapPid;
+        const bool IsVideo = !Table && Id != 0x11 && Id != 0x1FFF;
+        if (Table && Video < VideoPackets)
+            Tables += Stream.mid(At, Size);
+        else
+            Moved += Stream.mid(At, Size);
+        if (IsVideo && ++Video == VideoPackets)
+            Moved += Tables;
+    }
+    return Moved;
+}
+
+} // namespace
+
+// A recording whose first program map comes after several video packets: its program is
+// listed, and its frames are those ffprobe decodes.
+TEST_F(FrameCount, ARecordingWhoseMapComesLateIsListedAndCounted) {
+    TTestVideoSpec Spec = Small(TTestFrameRate::Fps25, 75);
+    Spec.Container = TTestContainer::Transport;
+    Spec.Programs = {{.Number = 7}};
+    QFile Whole(Make("whole.ts", Spec));
+    ASSERT_TRUE(Whole.open(QIODevice::ReadOnly));
+    const QByteArray Original = Whole.readAll();
+    const QByteArray Late = WithMapAfter(Original, 30);
+    ASSERT_EQ(Late.size(), Original.size());
+    ASSERT_NE(Late.left(188 * 30), Original.left(188 * 30)) << "the tables moved";
+    QFile Written(Path("late.ts"));
+    ASSERT_TRUE(Written.open(QIODevice::WriteOnly));
+    Written.write(Late);
+    Written.close();
+
+    const SourceInfo Source = ProbeSource(Written.fileName(), SourceKind::TransportStream);
+    ASSERT_EQ(Source.Titles.size(), 1);
+    EXPECT_EQ(Source.Titles[0].Number, 7);
+    EXPECT_EQ(Source.Title, 7);
+    EXPECT_EQ(Source.Frames, FfprobeFrames(Written.fileName()));
+    EXPECT_EQ(Source.Titles[0].Frames, Source.Frames);
+    EXPECT_EQ(DecodedFrames(Written.fileName()), Source.Frames);
 }
 
 // A hard-telecined film and interlaced video made by the ffmpeg tool's own filters: counted as
