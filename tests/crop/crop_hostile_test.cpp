@@ -2,9 +2,12 @@
 
 #include "video/mpeg2_decoder.h"
 
+#include <QFileInfo>
 #include <QImage>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Unlucky and hostile files picked in the open dialog: each ends in a clear
 // message, never in a frozen window, and never costs what was open before.
@@ -79,12 +82,17 @@ TEST_F(HostileTest, ACancelledProjectScanChangesNothing) {
     Open(First, ProjectFilter);
     ASSERT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:30"));
     const QString Second = Files.filePath(QStringLiteral("second.d2v"));
-    WriteProjectFile(Second, {Timed(10, 208), Timed(20, 208), Timed(10, 208)});
+    const QStringList Listed{Timed(10, 208), Timed(20, 208), Timed(10, 208)};
+    WriteProjectFile(Second, Listed);
     Scripted.CancelAtStep = 2;
     Open(Second, ProjectFilter);
     EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
     ASSERT_FALSE(Scripted.Progresses.empty());
-    EXPECT_EQ(Scripted.Progresses.back().LastTotal, 3);
+    // The progress goes by the bytes of all the listed files.
+    qint64 Bytes = 0;
+    for (const QString& File : Listed)
+        Bytes += QFileInfo(File).size();
+    EXPECT_EQ(Scripted.Progresses.back().LastTotal, Bytes);
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:30"));
     EXPECT_EQ(Kadrel_Crop->Picture().width(), 192);
     EXPECT_EQ(Kadrel_Main->session().ProjectPath(), First);
