@@ -132,3 +132,35 @@ TEST_F(HostileTest, AShortVobHasItsRunningTime) {
     EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:03"));
 }
+
+// A name in Latin-1 bytes reaches the window as the open dialog lists it,
+// with U+FFFD for the byte that is no UTF-8. That text names other bytes:
+// refused with the command line's message, whether or not a file with the
+// look-alike UTF-8 name lies beside it, and never opened as that file.
+TEST_F(HostileTest, ANameThatIsNotUtf8IsRefusedNotTakenForALookAlike) {
+    QFile Source(Video(QStringLiteral("clip.vob"), Clip));
+    ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = Source.readAll();
+    const QByteArray Folder = QFile::encodeName(Files.path()) + '/';
+    const auto PutRaw = [&](const QByteArray& Name) {
+        const int Fd = ::open((Folder + Name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(Fd, 0);
+        EXPECT_EQ(::write(Fd, Bytes.constData(), size_t(Bytes.size())), Bytes.size());
+        ::close(Fd);
+    };
+    PutRaw("caf\xE9.vob");
+    const QString Shown = QStringLiteral("caf\uFFFD.vob");
+    ASSERT_TRUE(QDir(Files.path()).entryList().contains(Shown));
+    for (const bool LookAlike : {false, true}) {
+        if (LookAlike)
+            PutRaw(QFile::encodeName(Shown));
+        Scripted.Errors.clear();
+        Open(Files.filePath(Shown), VobFilter);
+        EXPECT_EQ(LastError(), QStringLiteral("The file name \"%1\" is not UTF-8 text, so Kadrel "
+                                              "cannot name that file: rename it")
+                                   .arg(Shown))
+            << LookAlike;
+        EXPECT_EQ(Kadrel_Main->session().Source().Kind, SourceKind::None) << LookAlike;
+        EXPECT_TRUE(ShowsPlaceholder()) << LookAlike;
+    }
+}
