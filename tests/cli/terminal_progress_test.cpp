@@ -145,9 +145,9 @@ TEST(TerminalProgressTest, CtrlCStopsTheScanAndTheOldHandlerReturns) {
 // line shows while the files are scanned, and Ctrl+C (SIGINT) ends it with
 // status 130, the line cleared before the message.
 TEST_F(CommandLineTest, InfoShowsProgressOnATerminalAndStopsAtCtrlC) {
-    const QString Tiny = Video(QStringLiteral("second.vob"), Small(25));
+    const QString Second = Video(QStringLiteral("second.vob"), Small(25));
     const QString Project = Temp(QStringLiteral("long.d2v"));
-    WriteProjectFile(Project, QStringList(5000, Tiny));
+    WriteProjectFile(Project, QStringList(5000, Second));
     Terminal Screen;
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);

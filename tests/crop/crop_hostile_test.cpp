@@ -133,34 +133,38 @@ TEST_F(HostileTest, AShortVobHasItsRunningTime) {
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:03"));
 }
 
-// A name in Latin-1 bytes reaches the window as the open dialog lists it,
-// with U+FFFD for the byte that is no UTF-8. That text names other bytes:
-// refused with the command line's message, whether or not a file with the
-// look-alike UTF-8 name lies beside it, and never opened as that file.
+// A name in Latin-1 bytes reaches the window as the desktop's open dialog
+// and the window's own start arguments give it, with U+FFFD for the byte
+// that is no UTF-8 (Qt's own file listing leaves such a name out). That text
+// names other bytes: refused with the command line's message, whether or not
+// a file with the look-alike UTF-8 name lies beside it, and never opened as
+// that file.
 TEST_F(HostileTest, ANameThatIsNotUtf8IsRefusedNotTakenForALookAlike) {
     QFile Source(Video(QStringLiteral("clip.vob"), Clip));
     ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
     const QByteArray Bytes = Source.readAll();
-    const QByteArray Folder = QFile::encodeName(Files.path()) + '/';
-    const auto PutRaw = [&](const QByteArray& Name) {
-        const int Fd = ::open((Folder + Name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const QString Shown = QStringLiteral("caf\uFFFD.vob");
+    const QByteArray Latin1 = QFile::encodeName(Files.path()) + "/caf\xE9.vob";
+    const QByteArray LookAlike = QFile::encodeName(Files.filePath(Shown));
+    const auto PutRaw = [&Bytes](const QByteArray& Path) {
+        const int Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(Fd, 0);
         EXPECT_EQ(::write(Fd, Bytes.constData(), size_t(Bytes.size())), Bytes.size());
         ::close(Fd);
     };
-    PutRaw("caf\xE9.vob");
-    const QString Shown = QStringLiteral("caf\uFFFD.vob");
-    ASSERT_TRUE(QDir(Files.path()).entryList().contains(Shown));
-    for (const bool LookAlike : {false, true}) {
-        if (LookAlike)
-            PutRaw(QFile::encodeName(Shown));
+    PutRaw(Latin1);
+    for (const bool WithLookAlike : {false, true}) {
+        if (WithLookAlike)
+            PutRaw(LookAlike);
         Scripted.Errors.clear();
         Open(Files.filePath(Shown), VobFilter);
         EXPECT_EQ(LastError(), QStringLiteral("The file name \"%1\" is not UTF-8 text, so Kadrel "
                                               "cannot name that file: rename it")
                                    .arg(Shown))
-            << LookAlike;
-        EXPECT_EQ(Kadrel_Main->session().Source().Kind, SourceKind::None) << LookAlike;
-        EXPECT_TRUE(ShowsPlaceholder()) << LookAlike;
+            << WithLookAlike;
+        EXPECT_EQ(Kadrel_Main->session().Source().Kind, SourceKind::None) << WithLookAlike;
+        EXPECT_TRUE(ShowsPlaceholder()) << WithLookAlike;
     }
+    // Qt's removal of the folder does not see the Latin-1 name either.
+    EXPECT_EQ(::unlink(Latin1.constData()), 0);
 }

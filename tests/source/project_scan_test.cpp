@@ -22,10 +22,14 @@ struct Report {
 
 class ProjectScan : public testing::Test {
 protected:
+    // Frames of 64 x 48, or at a DVD-like bitrate of 176 x 144 for a file of a few MB.
     QString Film(const QString& Name, int Frames, int BitRateKbit = 0) {
         const QString Path = Dir.filePath(Name);
-        WriteTestVideo(Path,
-                       {.Width = 64, .Height = 48, .Frames = Frames, .BitRateKbit = BitRateKbit});
+        const bool Large = BitRateKbit > 0;
+        WriteTestVideo(Path, {.Width = Large ? 176 : 64,
+                              .Height = Large ? 144 : 48,
+                              .Frames = Frames,
+                              .BitRateKbit = BitRateKbit});
         return Path;
     }
     QString Project(const QStringList& Listed) {
@@ -75,7 +79,7 @@ TEST_F(ProjectScan, AThousandFilesReportSteadyProgressToTheEnd) {
 // A stop asked for inside the scan of one long file ends the scan there.
 TEST_F(ProjectScan, AStopInsideALongFileEndsTheScanThere) {
     const QString Small = Film(QStringLiteral("small.vob"), 25);
-    const QString Long = Film(QStringLiteral("long.vob"), 250, 4000);
+    const QString Long = Film(QStringLiteral("long.vob"), 250, 3000);
     const QStringList Listed{Small, Long, Small};
     const long long Before = QFileInfo(Small).size();
     const long long End = Before + QFileInfo(Long).size();
