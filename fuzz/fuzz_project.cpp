@@ -6,17 +6,9 @@
 #include "fuzz_check.h"
 #include "source/d2v_project.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 namespace {
-
-struct InputFile {
-    QString Path = QDir::temp().filePath(
-        QStringLiteral("kadrel-fuzz-project-%1.d2v").arg(QCoreApplication::applicationPid()));
-    ~InputFile() { QFile::remove(Path); }
-};
 
 bool DriveLetterPath(const QString& Path) {
     return Path.size() >= 3 && Path[0].isLetter() && Path[1] == QLatin1Char(':') &&
@@ -26,13 +18,8 @@ bool DriveLetterPath(const QString& Path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    static const InputFile File;
-    {
-        QFile Out(File.Path);
-        FuzzCheck(Out.open(QIODevice::WriteOnly) &&
-                      Out.write(reinterpret_cast<const char*>(Data), qint64(Size)) == qint64(Size),
-                  "the input file can be written");
-    }
+    static const FuzzInputFile File("kadrel-fuzz-project-%1.d2v");
+    File.Put(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
     try {
         const ProjectListing Listing = ReadProjectListing(File.Path);
         FuzzCheck(Listing.IsProject || Listing.Paths.isEmpty(), "no project lists nothing");

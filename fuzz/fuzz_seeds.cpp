@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed inputs into <folder>/<target>/: small settings
 // files in every encoding and line break, number texts, short MPEG-2 program
-// streams from the test-video generator, and DVDs authored from them.
+// streams from the test-video generator, DVDs authored from them, and
+// broadcast recordings with their program tables moved and changed.
 // Usage: fuzz_seeds FOLDER
 #include "fuzz_inputs.h"
 #include "test_dvd.h"
@@ -11,7 +12,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -201,6 +205,133 @@ void DvdSeeds(const QString& Folder) {
     }
 }
 
+// Transport-stream packets and the tables in them, as the seeds below edit
+// them: every table the muxer writes fits one packet.
+constexpr qsizetype PacketSize = 188;
+
+int PidOf(const QByteArray& Packet) {
+    return (uchar(Packet[1]) & 0x1F) << 8 | uchar(Packet[2]);
+}
+
+// Where the section of a packet that starts one begins; -1 for none.
+qsizetype SectionStart(const QByteArray& Packet) {
+    if (!(uchar(Packet[1]) & 0x40))
+        return -1;
+    const int Adaptation = uchar(Packet[3]) >> 4 & 3;
+    const qsizetype Payload = 4 + ((Adaptation & 2) ? 1 + uchar(Packet[4]) : 0);
+    return Payload < PacketSize ? Payload + 1 + uchar(Packet[Payload]) : -1;
+}
+
+int SectionLength(const QByteArray& Packet, qsizetype Start) {
+    return (uchar(Packet[Start + 1]) & 0x0F) << 8 | uchar(Packet[Start + 2]);
+}
+
+// The tables' CRC: MSB first, polynomial 04C11DB7, no final inversion.
+quint32 TableCrc(const char* Bytes, qsizetype Count) {
+    quint32 Crc = 0xFFFFFFFF;
+    for (qsizetype I = 0; I < Count; ++I) {
+        Crc ^= quint32(uchar(Bytes[I])) << 24;
+        for (int Bit = 0; Bit < 8; ++Bit)
+            Crc = Crc & 0x80000000 ? Crc << 1 ^ 0x04C11DB7 : Crc << 1;
+    }
+    return Crc;
+}
+
+QList<QByteArray> Packets(const QByteArray& Stream) {
+    QList<QByteArray> Result;
+    for (qsizetype At = 0; At + PacketSize <= Stream.size(); At += PacketSize)
+        Result.append(Stream.mid(At, PacketSize));
+    return Result;
+}
+
+// The map PIDs the program association table names, by program number.
+std::map<int, int> MapPids(const QList<QByteArray>& Stream) {
+    std::map<int, int> Pids;
+    for (const QByteArray& Packet : Stream) {
+        const qsizetype Start = SectionStart(Packet);
+        if (PidOf(Packet) != 0 || Start < 0 || Packet[Start] != 0)
+            continue;
+        const qsizetype End = Start + 3 + SectionLength(Packet, Start) - 4;
+        for (qsizetype At = Start + 8; At + 4 <= End && At + 4 <= PacketSize; At += 4)
+            if (const int Number = uchar(Packet[At]) << 8 | uchar(Packet[At + 1]))
+                Pids[Number] = (uchar(Packet[At + 2]) & 0x1F) << 8 | uchar(Packet[At + 3]);
+    }
+    return Pids;
+}
+
+// Every stream type of every program map set to Type, the tables' CRCs made right again.
+void RetypeStreams(QList<QByteArray>& Stream, const std::map<int, int>& Maps, char Type) {
+    for (QByteArray& Packet : Stream) {
+        const qsizetype Start = SectionStart(Packet);
+        const bool IsMap = std::any_of(Maps.begin(), Maps.end(), [&Packet](const auto& Map) {
+            return Map.second == PidOf(Packet);
+        });
+        if (!IsMap || Start < 0 || Packet[Start] != 2)
+            continue;
+        const qsizetype CrcAt = Start + 3 + SectionLength(Packet, Start) - 4;
+        if (CrcAt + 4 > PacketSize)
+            continue;
+        qsizetype At =
+            Start + 12 + ((uchar(Packet[Start + 10]) & 0x0F) << 8 | uchar(Packet[Start + 11]));
+        for (; At + 5 <= CrcAt;
+             At += 5 + ((uchar(Packet[At + 3]) & 0x0F) << 8 | uchar(Packet[At + 4])))
+            Packet[At] = Type;
+        const quint32 Crc = TableCrc(Packet.constData() + Start, CrcAt - Start);
+        for (int I = 0; I < 4; ++I)
+            Packet[CrcAt + I] = char(Crc >> (24 - 8 * I));
+    }
+}
+
+// Recordings of two programs, their tables as a muxer writes them and as
+// broadcasts and damaged captures bring them: the map of the second program
+// only after two thirds of the file, the stream types of every map unknown
+// ones, and a program whose video is H.264.
+void ProgramSeeds(const QString& Folder) {
+    QTemporaryDir Temporary;
+    TTestVideoSpec Spec{.Width = 32,
+                        .Height = 32,
+                        .Frames = 25,
+                        .GopSize = 5,
+                        .BFrames = 1,
+                        .Container = TTestContainer::Transport};
+    Spec.Programs = {{.Number = 1, .Service = QStringLiteral("One")},
+                     {.Number = 7, .Service = QStringLiteral("Two"), .FirstCode = 9}};
+    const auto Write = [&Temporary](const TTestVideoSpec& Spec) {
+        const QString Path = Temporary.filePath(QStringLiteral("seed.ts"));
+        WriteTestVideo(Path, Spec);
+        QFile File(Path);
+        if (!File.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read a generated recording");
+        return Packets(File.readAll());
+    };
+    const QList<QByteArray> Plain = Write(Spec);
+    const std::map<int, int> Maps = MapPids(Plain);
+    if (Maps.size() != 2)
+        throw std::runtime_error("the generated recording does not list two programs");
+    int Number = 0;
+    Put(Folder, QStringLiteral("fuzz_ts_programs"), Number++, Plain.join());
+
+    QList<QByteArray> Late;
+    QByteArray SecondMap;
+    for (const QByteArray& Packet : Plain) {
+        if (PidOf(Packet) == Maps.at(7))
+            SecondMap = Packet;
+        else
+            Late.append(Packet);
+    }
+    Late.insert(Late.size() * 2 / 3, SecondMap);
+    Put(Folder, QStringLiteral("fuzz_ts_programs"), Number++, Late.join());
+
+    for (const char Type : {'\x80', '\x06', '\x24'}) {
+        QList<QByteArray> Retyped = Plain;
+        RetypeStreams(Retyped, Maps, Type);
+        Put(Folder, QStringLiteral("fuzz_ts_programs"), Number++, Retyped.join());
+    }
+
+    Spec.Programs[0].Codec = TTestCodec::H264;
+    Put(Folder, QStringLiteral("fuzz_ts_programs"), Number++, Write(Spec).join());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +346,7 @@ int main(int argc, char** argv) {
         DecoderSeeds(Folder);
         ProjectSeeds(Folder);
         DvdSeeds(Folder);
+        ProgramSeeds(Folder);
     } catch (const std::exception& Error) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", Error.what());
         return 1;

@@ -6,10 +6,13 @@
 #include "cli/usage.h"
 #include "core/app_paths.h"
 #include "core/errors.h"
+#include "core/progress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <csignal>
 
 namespace {
 
@@ -89,6 +92,10 @@ int RunArguments(const QStringList& Arguments) {
         return 0;
     } catch (const UsageError& Error) {
         return UsageFailure(Command->Name, Error.message());
+    } catch (const ECancelled& Error) {
+        // Stopped by Ctrl+C: the status a shell gives a program that SIGINT ended.
+        PrintError(Error.message());
+        return 128 + SIGINT;
     } catch (const KadrelError& Error) {
         PrintError(Error.message());
     } catch (const std::exception& Error) {

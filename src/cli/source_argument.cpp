@@ -2,6 +2,7 @@
 
 #include "cli/arguments.h"
 #include "cli/output.h"
+#include "cli/terminal_progress.h"
 #include "core/errors.h"
 #include "source/input_kind.h"
 #include "source/picture_file.h"
@@ -27,6 +28,18 @@ int ProgramOfRow(const QString& Path, int Row) {
     return Programs[size_t(Row - 1)].Number;
 }
 
+// What the terminal's progress line says a scan of Kind is doing, as the crop window says it.
+QString ScanText(SourceKind Kind) {
+    switch (Kind) {
+    case SourceKind::Project:
+        return QStringLiteral("Scanning the project's video files");
+    case SourceKind::DvdTitle:
+        return QStringLiteral("Reading the DVD");
+    default:
+        return QStringLiteral("Finding the video's running time");
+    }
+}
+
 } // namespace
 
 SourceInfo OpenSourceArgument(const CommandArguments& Args) {
@@ -46,11 +59,26 @@ SourceInfo OpenSourceArgument(const CommandArguments& Args) {
         throw KadrelError(QStringLiteral("--program picks a program of a recording; \"%1\" is "
                                          "none (use --title)")
                               .arg(QFileInfo(Path).fileName()));
+    TerminalProgress Progress(ScanText(Kind));
     ProbeHooks Hooks;
-    Hooks.Warning = PrintError;
-    // A disc's titles and a recording's programs alike by the row of info's table.
-    const bool ByRow = !ByProgram && Number > 0 && Kind == SourceKind::TransportStream;
-    return ProbeSource(Path, Kind, ByRow ? ProgramOfRow(Path, Number) : Number, Hooks);
+    Hooks.Progress = Progress.hook();
+    Hooks.Warning = [&Progress](const QString& Text) {
+        Progress.clear();
+        PrintError(Text);
+    };
+    try {
+        // A disc's titles and a recording's programs alike by the row of info's table.
+        const bool ByRow = !ByProgram && Number > 0 && Kind == SourceKind::TransportStream;
+        return ProbeSource(Path, Kind, ByRow ? ProgramOfRow(Path, Number) : Number, Hooks);
+    } catch (const ECancelled&) {
+        throw;
+    } catch (...) {
+        // Ctrl+C also reaches a disc reader's own process, whose end then
+        // reads as a damaged disc: the user's stop is what happened.
+        if (Progress.interrupted())
+            throw ECancelled();
+        throw;
+    }
 }
 
 QImage FrameOfSource(const SourceInfo& Source, int Number) {

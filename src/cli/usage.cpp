@@ -319,7 +319,7 @@ QString WindowsDescription() {
 QString ExitStatusText() {
     return QStringLiteral("0 on success, 1 when the source or job cannot be done (the message "
                           "goes to standard error, in the words the windows use), 2 for wrong "
-                          "usage.");
+                          "usage, 130 when Ctrl+C stopped the reading of the source.");
 }
 
 QString FilesText() {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+
 namespace {
 
 const QString SettingsName = QStringLiteral("kadrel2.ini");
@@ -99,4 +101,40 @@ QString FileNameText(const QByteArray& Native) {
                                          "cannot name that file: rename it")
                               .arg(Text));
     return Text;
+}
+
+namespace {
+
+// Checks the entries of the folder Folder for one that Qt shows as Name
+// though its bytes are others.
+void RequireTextEntry(const QString& Folder, const QString& Name) {
+    DIR* Entries = opendir(QFile::encodeName(Folder).constData());
+    if (!Entries)
+        return; // opening the file says why it cannot be reached
+    const QByteArray Text = QFile::encodeName(Name);
+    try {
+        while (const dirent* Entry = readdir(Entries)) {
+            const QByteArray Native(Entry->d_name);
+            if (Native != Text && QFile::decodeName(Native) == Name)
+                FileNameText(Native);
+        }
+    } catch (...) {
+        closedir(Entries);
+        throw;
+    }
+    closedir(Entries);
+}
+
+} // namespace
+
+void RequireTextFileName(const QString& Path) {
+    if (!Path.contains(QChar::ReplacementCharacter))
+        return;
+    const QString Absolute = QFileInfo(Path).absoluteFilePath();
+    QString Folder = QStringLiteral("/");
+    for (const QString& Name : Absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (Name.contains(QChar::ReplacementCharacter))
+            RequireTextEntry(Folder, Name);
+        Folder = QDir(Folder).filePath(Name);
+    }
 }

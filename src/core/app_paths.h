@@ -52,3 +52,10 @@ QString StartPicturePath();
 // (UTF-8): their text would stand for other bytes, and so for another file,
 // possibly one with a similar name beside it.
 QString FileNameText(const QByteArray& Native);
+
+// A path as a dialog or a typed field gives it, checked before it is opened.
+// Qt reads the bytes of a name that is not UTF-8 as U+FFFD, a text that
+// stands for other bytes: another file, or none. Raises what FileNameText
+// raises for such a name on the path, so that file is neither taken for a
+// similar-named one nor reported missing.
+void RequireTextFileName(const QString& Path);

@@ -2,6 +2,7 @@
 
 #include "ui_crop_window.h"
 
+#include "core/app_paths.h"
 #include "core/errors.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
@@ -68,6 +69,8 @@ void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, int Titl
 }
 
 void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, int Title) {
+    // Refused as the command line refuses it, not opened as a similar-named file.
+    RequireTextFileName(FileName);
     const bool ByContent = Kind == SourceKind::None;
     if (ByContent)
         Kind = DetectSourceKind(FileName);

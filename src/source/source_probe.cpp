@@ -60,6 +60,45 @@ void ListPrograms(SourceInfo& Source) {
     }
 }
 
+// How far the scan of a project's files got, in bytes of all the files together: a project of
+// thousands of small files and one of a few large ones both move steadily, and the scan of a
+// long file reports, and can be cancelled, as it goes.
+class SetProgress {
+public:
+    SetProgress(const ProgressHook& Hook, const QStringList& Paths) : Hook(Hook) {
+        for (const QString& Path : Paths) {
+            Sizes.push_back(QFileInfo(Path).size());
+            Total += Sizes.back();
+        }
+    }
+
+    void startFile() { ReportProgress(Hook, Done, Total); }
+    void endFile() {
+        FileStart += Sizes[Next++];
+        Done = std::max(Done, FileStart);
+        ReportProgress(Hook, Done, Total);
+    }
+    // The scan of the file started last hears its own bytes of its own size.
+    ProgressHook withinFile() {
+        if (!Hook)
+            return {};
+        return [this](long long FileDone, long long) {
+            // Never back, nor past the file's end, whatever the scan reports: the file may
+            // have changed since its size was taken.
+            Done = std::max(Done, FileStart + std::clamp(FileDone, 0LL, Sizes[Next]));
+            return Hook(Done, Total);
+        };
+    }
+
+private:
+    const ProgressHook& Hook;
+    std::vector<long long> Sizes;
+    long long Total = 0;
+    long long Done = 0;
+    long long FileStart = 0; // the bytes of the files before the current one
+    size_t Next = 0;         // the current file
+};
+
 void RequireTitle(const SourceInfo& Source, int Number) {
     const bool Found = std::any_of(Source.Titles.begin(), Source.Titles.end(),
                                    [Number](const TitleInfo& T) { return T.Number == Number; });
@@ -83,13 +122,16 @@ SourceInfo ReadProject(const QString& FileName, const ProbeHooks& Hooks) {
                                   .arg(QFileInfo(FileName).fileName())
                                   .arg(Listing.Count)
                                   .arg(Listing.Listed));
+        SetProgress Progress(Hooks.Progress, Listing.Paths);
         for (const QString& Path : Listing.Paths) {
-            ReportProgress(Hooks.Progress, qsizetype(Durations.size()), Listing.Paths.size());
+            Progress.startFile();
             if (Path.isEmpty() || !QFileInfo::exists(Path))
                 throw KadrelError(QStringLiteral("File \"%1\" is missing").arg(Path));
             RequireRegularFile(Path);
-            Durations.push_back(WholeSeconds(ScanFile(Path, 0, Hooks).Seconds));
+            Durations.push_back(
+                WholeSeconds(ScanFile(Path, 0, Hooks, Progress.withinFile()).Seconds));
             Source.Seconds += Durations.back();
+            Progress.endFile();
         }
     }
     Source.Files = Listing.Paths;

@@ -28,7 +28,7 @@ CommandLineTest::Result RunProgram(const QStringList& Arguments, const QString& 
     Process.setProcessEnvironment(Environment);
     if (!Folder.isEmpty())
         Process.setWorkingDirectory(Folder);
-    Process.start(ProgramFolder().filePath(QStringLiteral("kadrel")), Arguments);
+    Process.start(CommandLineTest::ProgramCopy(), Arguments);
     EXPECT_TRUE(Process.waitForFinished(120000)) << Arguments.join(' ').toStdString();
     CommandLineTest::Result Result;
     Result.Status = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
@@ -55,6 +55,10 @@ CommandLineTest::Result CommandLineTest::Kadrel(const QStringList& Arguments,
 
 CommandLineTest::Result CommandLineTest::KadrelWindows(const QStringList& Arguments) {
     return RunProgram(Arguments, {}, true);
+}
+
+QString CommandLineTest::ProgramCopy() {
+    return ProgramFolder().filePath(QStringLiteral("kadrel"));
 }
 
 QString CommandLineTest::ProgramSettings() {

@@ -27,6 +27,9 @@ public:
         return {.Width = 352, .Height = 288, .Frames = 100, .BitRateKbit = 4000};
     }
 
+    // The program's copy the tests run.
+    static QString ProgramCopy();
+
 protected:
     void SetUp() override;
 

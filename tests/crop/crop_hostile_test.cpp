@@ -2,9 +2,12 @@
 
 #include "video/mpeg2_decoder.h"
 
+#include <QFileInfo>
 #include <QImage>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Unlucky and hostile files picked in the open dialog: each ends in a clear
 // message, never in a frozen window, and never costs what was open before.
@@ -79,12 +82,17 @@ TEST_F(HostileTest, ACancelledProjectScanChangesNothing) {
     Open(First, ProjectFilter);
     ASSERT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:30"));
     const QString Second = Files.filePath(QStringLiteral("second.d2v"));
-    WriteProjectFile(Second, {Timed(10, 208), Timed(20, 208), Timed(10, 208)});
+    const QStringList Listed{Timed(10, 208), Timed(20, 208), Timed(10, 208)};
+    WriteProjectFile(Second, Listed);
     Scripted.CancelAtStep = 2;
     Open(Second, ProjectFilter);
     EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
     ASSERT_FALSE(Scripted.Progresses.empty());
-    EXPECT_EQ(Scripted.Progresses.back().LastTotal, 3);
+    // The progress goes by the bytes of all the listed files.
+    qint64 Bytes = 0;
+    for (const QString& File : Listed)
+        Bytes += QFileInfo(File).size();
+    EXPECT_EQ(Scripted.Progresses.back().LastTotal, Bytes);
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:30"));
     EXPECT_EQ(Kadrel_Crop->Picture().width(), 192);
     EXPECT_EQ(Kadrel_Main->session().ProjectPath(), First);
@@ -123,4 +131,40 @@ TEST_F(HostileTest, AShortVobHasItsRunningTime) {
     Open(Project({Short}), ProjectFilter);
     EXPECT_TRUE(Scripted.Errors.isEmpty()) << LastError().toStdString();
     EXPECT_EQ(MainForm().eDuration->text(), QStringLiteral("0:00:03"));
+}
+
+// A name in Latin-1 bytes reaches the window as the desktop's open dialog
+// and the window's own start arguments give it, with U+FFFD for the byte
+// that is no UTF-8 (Qt's own file listing leaves such a name out). That text
+// names other bytes: refused with the command line's message, whether or not
+// a file with the look-alike UTF-8 name lies beside it, and never opened as
+// that file.
+TEST_F(HostileTest, ANameThatIsNotUtf8IsRefusedNotTakenForALookAlike) {
+    QFile Source(Video(QStringLiteral("clip.vob"), Clip));
+    ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = Source.readAll();
+    const QString Shown = QStringLiteral("caf\uFFFD.vob");
+    const QByteArray Latin1 = QFile::encodeName(Files.path()) + "/caf\xE9.vob";
+    const QByteArray LookAlike = QFile::encodeName(Files.filePath(Shown));
+    const auto PutRaw = [&Bytes](const QByteArray& Path) {
+        const int Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(Fd, 0);
+        EXPECT_EQ(::write(Fd, Bytes.constData(), size_t(Bytes.size())), Bytes.size());
+        ::close(Fd);
+    };
+    PutRaw(Latin1);
+    for (const bool WithLookAlike : {false, true}) {
+        if (WithLookAlike)
+            PutRaw(LookAlike);
+        Scripted.Errors.clear();
+        Open(Files.filePath(Shown), VobFilter);
+        EXPECT_EQ(LastError(), QStringLiteral("The file name \"%1\" is not UTF-8 text, so Kadrel "
+                                              "cannot name that file: rename it")
+                                   .arg(Shown))
+            << WithLookAlike;
+        EXPECT_EQ(Kadrel_Main->session().Source().Kind, SourceKind::None) << WithLookAlike;
+        EXPECT_TRUE(ShowsPlaceholder()) << WithLookAlike;
+    }
+    // Qt's removal of the folder does not see the Latin-1 name either.
+    EXPECT_EQ(::unlink(Latin1.constData()), 0);
 }
