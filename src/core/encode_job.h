@@ -45,6 +45,11 @@ struct EncodeJob {
     QString Wav; // an external WAV track replacing the source's audio; empty for none
     // What the encode does with the source's scan; by default what its scan type calls for.
     ScanHandling Scan = ScanHandling::FromSource;
+    // The source's tracks the encode takes, by their numbers (SourceTrack::Index), and for
+    // each audio track whether it is copied as it is (true) or encoded at the audio bitrate.
+    QList<int> AudioTracks;
+    QList<bool> AudioPassThrough;
+    QList<int> SubtitleTracks;
 };
 
 // The picture left after the crop: the source size less the margins.
