@@ -195,14 +195,3 @@ Lamp GetBppLamp(double Bpp) {
         return Lamp::Red;
     return Lamp::Yellow;
 }
-
-int ChosenAudioKbps(const SourceInfo& Source, const QList<int>& Tracks,
-                    const QList<bool>& PassThrough, int EncodeKbps) {
-    int Kbps = 0;
-    for (qsizetype I = 0; I < Tracks.size(); ++I) {
-        const SourceTrack* Track = FindTrack(Source, TrackKind::Audio, Tracks[I]);
-        if (Track)
-            Kbps += PassThrough.value(I) ? Track->Kbps : EncodeKbps;
-    }
-    return Kbps;
-}

@@ -85,11 +85,6 @@ std::int64_t EncodeVideoBitrate(const BitrateInput& In, const NoticeHook& Notice
 // which the outputs that need one refuse with their own message.
 BitrateJob JobBitrate(const BitrateInput& In);
 
-// The audio kbit/s of the tracks an encode takes from its source: a track copied as it is
-// costs its own bitrate, an encoded one EncodeKbps. Tracks the source has not count nothing.
-int ChosenAudioKbps(const SourceInfo& Source, const QList<int>& Tracks,
-                    const QList<bool>& PassThrough, int EncodeKbps);
-
 // Bits per pixel of VideoKB over Seconds at FrameRate and ResX x ResY; NoValue
 // without a running time or a resolution. Raises the division errors for a
 // frame rate of 0 or a side of 0.

@@ -93,3 +93,12 @@ QList<int> ParseTrackChoice(const QString& Text, const SourceInfo& Source, Track
     }
     return Chosen;
 }
+
+int ChosenAudioKbps(const SourceInfo& Source, const QList<int>& Tracks,
+                    const QList<bool>& PassThrough, int EncodeKbps) {
+    int Kbps = 0;
+    for (qsizetype I = 0; I < Tracks.size(); ++I)
+        if (const SourceTrack* Track = FindTrack(Source, TrackKind::Audio, Tracks[I]))
+            Kbps += PassThrough.value(I) ? Track->Kbps : EncodeKbps;
+    return Kbps;
+}

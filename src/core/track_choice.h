@@ -24,3 +24,9 @@ QList<int> DefaultAudioTracks(const SourceInfo& Source, const QString& Language)
 // their numbers. Raises KadrelError for a number the source has no track of, naming the
 // tracks it has, and for a text that is no list of numbers.
 QList<int> ParseTrackChoice(const QString& Text, const SourceInfo& Source, TrackKind Kind);
+
+// The audio kbit/s of the tracks an encode takes from its source, the audio's share of the
+// target: a track copied as it is costs its own bitrate, an encoded one EncodeKbps. Numbers
+// the source has no track of count nothing.
+int ChosenAudioKbps(const SourceInfo& Source, const QList<int>& Tracks,
+                    const QList<bool>& PassThrough, int EncodeKbps);

@@ -64,6 +64,18 @@ public:
     const CropMargins& Crop() const { return Margins; }
     void SetCrop(const CropMargins& Crop);
 
+    // The source's tracks the encode takes, by number. A source opens with the first audio
+    // track in the user's language (LANG) or else its first, encoded at the typed audio
+    // bitrate, and no subtitles.
+    const QList<int>& AudioTracks() const { return Audio; }
+    const QList<bool>& AudioPassThrough() const { return PassThrough; }
+    const QList<int>& SubtitleTracks() const { return Subtitles; }
+    // The user takes these audio tracks, each copied as it is or encoded. Where one is
+    // copied, the source's own bitrates fill the calculator's audio (encoded ones count
+    // EncodeKbps each), said so the main window shows it.
+    void SetAudioTracks(const QList<int>& Tracks, const QList<bool>& Copied, int EncodeKbps);
+    void SetSubtitleTracks(const QList<int>& Tracks);
+
     // The job as it stands: the source with the picture size on show, the
     // crop, the resolution and the frame rate. Its bitrates are the
     // calculator's to fill from Bitrate() (JobBitrate).
@@ -74,6 +86,7 @@ signals:
     void durationChanged(int Seconds);
     void frameRateChanged(const Fraction& Rate);
     void sourceChanged();
+    void audioChanged(double Kbps);
 
 private:
     double AspX = 16, AspY = 9;
@@ -84,4 +97,7 @@ private:
     SourceInfo Opened;
     int PictureWidth = 0, PictureHeight = 0;
     CropMargins Margins;
+    QList<int> Audio;
+    QList<bool> PassThrough;
+    QList<int> Subtitles;
 };
