@@ -66,13 +66,19 @@ void Session::SetSource(const SourceInfo& Source) {
     emit sourceChanged();
 }
 
-void Session::SetAudioTracks(const QList<int>& Tracks, const QList<bool>& Copied, int EncodeKbps) {
+void Session::SetAudioTracks(const QList<int>& Tracks, const QList<bool>& Copied) {
+    const bool WasCopied = PassThrough.contains(true);
+    if (!WasCopied && !Inputs.ExternalAudio)
+        EncodeKbps = Inputs.Audio;
     Audio = Tracks;
     PassThrough = Copied;
     PassThrough.resize(Audio.size(), false);
-    if (!PassThrough.contains(true))
+    if (PassThrough.contains(true))
+        Inputs.Audio = ChosenAudioKbps(Opened, Audio, PassThrough, int(EncodeKbps));
+    else if (WasCopied)
+        Inputs.Audio = EncodeKbps;
+    else
         return;
-    Inputs.Audio = ChosenAudioKbps(Opened, Audio, PassThrough, EncodeKbps);
     Inputs.ExternalAudio = false;
     emit audioChanged(Inputs.Audio);
 }

@@ -71,9 +71,10 @@ public:
     const QList<bool>& AudioPassThrough() const { return PassThrough; }
     const QList<int>& SubtitleTracks() const { return Subtitles; }
     // The user takes these audio tracks, each copied as it is or encoded. Where one is
-    // copied, the source's own bitrates fill the calculator's audio (encoded ones count
-    // EncodeKbps each), said so the main window shows it.
-    void SetAudioTracks(const QList<int>& Tracks, const QList<bool>& Copied, int EncodeKbps);
+    // copied, the source's own bitrates fill the calculator's audio, each encoded track
+    // counting the bitrate typed before; with none copied any more, the typed bitrate comes
+    // back. Either is said, so the main window shows it.
+    void SetAudioTracks(const QList<int>& Tracks, const QList<bool>& Copied);
     void SetSubtitleTracks(const QList<int>& Tracks);
 
     // The job as it stands: the source with the picture size on show, the
@@ -100,4 +101,5 @@ private:
     QList<int> Audio;
     QList<bool> PassThrough;
     QList<int> Subtitles;
+    double EncodeKbps = 128; // the audio bitrate typed while no track was copied
 };

@@ -104,14 +104,21 @@ TEST(TrackChoiceTest, SessionHoldsTheChoiceAndFillsTheAudioFromCopiedTracks) {
     EXPECT_EQ(Live.AudioPassThrough(), QList<bool>{false});
     EXPECT_TRUE(Live.SubtitleTracks().isEmpty());
     // Encoded, the typed bitrate stands.
-    Live.SetAudioTracks({1}, {false}, 128);
+    Live.SetAudioTracks({1}, {false});
     EXPECT_EQ(AudioSaid.count(), 0);
     EXPECT_EQ(Live.Bitrate().Audio, 128);
-    // Copied, the track's own rate fills the calculator and is said.
-    Live.SetAudioTracks({1, 2}, {true, false}, 128);
+    // Copied, the track's own rate fills the calculator and is said; an encoded one beside it
+    // counts the typed rate.
+    Live.SetAudioTracks({2}, {false});
+    Live.SetAudioTracks({1, 2}, {true, false});
     ASSERT_EQ(AudioSaid.count(), 1);
-    EXPECT_EQ(AudioSaid.front().front().toDouble(), 448 + 128);
+    EXPECT_EQ(AudioSaid.back().front().toDouble(), 448 + 128);
     EXPECT_EQ(Live.Bitrate().Audio, 448 + 128);
+    // Copying no more, the typed rate comes back.
+    Live.SetAudioTracks({2}, {false});
+    ASSERT_EQ(AudioSaid.count(), 2);
+    EXPECT_EQ(Live.Bitrate().Audio, 128);
+    Live.SetAudioTracks({1, 2}, {true, false});
     Live.SetSubtitleTracks({1});
     const EncodeJob Job = Live.Job();
     EXPECT_EQ(Job.AudioTracks, (QList<int>{1, 2}));
