@@ -69,10 +69,11 @@ TEST_F(TrackCommand, InfoListsTheDiscsTracksAsFfprobeAndTheIfoGiveThem) {
             return S["id"].toString().toInt(nullptr, 16) == Expected[I].Id;
         });
         ASSERT_NE(Stream, Probed.end());
-        EXPECT_EQ((*Stream)["codec_name"].toString(), Expected[I].Probed);
-        EXPECT_EQ(Track["channels"].toInt(), (*Stream)["channels"].toInt());
-        EXPECT_EQ(Track["sample_rate"].toInt(), (*Stream)["sample_rate"].toString().toInt());
-        EXPECT_EQ(Track["kbps"].toInt(), (*Stream)["bit_rate"].toString().toInt() / 1000);
+        const QJsonObject Found = Stream->toObject();
+        EXPECT_EQ(Found["codec_name"].toString(), Expected[I].Probed);
+        EXPECT_EQ(Track["channels"].toInt(), Found["channels"].toInt());
+        EXPECT_EQ(Track["sample_rate"].toInt(), Found["sample_rate"].toString().toInt());
+        EXPECT_EQ(Track["kbps"].toInt(), Found["bit_rate"].toString().toInt() / 1000);
     }
     EXPECT_EQ(Run.Json()["chapters"].toArray().size(), 3);
 
