@@ -56,6 +56,47 @@ bool Estimated(const SourceInfo& Source) {
     return Source.Kind == SourceKind::Project;
 }
 
+// The audio and subtitle tracks and the chapter starts, for programs.
+void AddTracksJson(const SourceInfo& Source, QJsonObject& Object) {
+    QJsonArray Tracks;
+    for (const SourceTrack& Track : Source.Tracks)
+        Tracks.append(QJsonObject{{QStringLiteral("kind"), Track.Kind == TrackKind::Audio
+                                                               ? QStringLiteral("audio")
+                                                               : QStringLiteral("subtitle")},
+                                  {QStringLiteral("index"), Track.Index},
+                                  {QStringLiteral("language"), Track.Language},
+                                  {QStringLiteral("codec"), Track.Codec},
+                                  {QStringLiteral("channels"), Track.Channels},
+                                  {QStringLiteral("sample_rate"), Track.SampleRate},
+                                  {QStringLiteral("kbps"), Track.Kbps},
+                                  {QStringLiteral("stream_id"), Track.StreamId}});
+    Object.insert(QStringLiteral("tracks"), Tracks);
+    QJsonArray Chapters;
+    for (double Start : Source.ChapterSeconds)
+        Chapters.append(Start);
+    Object.insert(QStringLiteral("chapters"), Chapters);
+}
+
+// "Audio 1", "Subtitle 2": each track with what it is and the stream that carries it.
+QList<Fact> TrackFacts(const SourceInfo& Source) {
+    QList<Fact> Facts;
+    for (const SourceTrack& Track : Source.Tracks)
+        Facts.append(
+            {(Track.Kind == TrackKind::Audio ? QStringLiteral("Audio %1")
+                                             : QStringLiteral("Subtitle %1"))
+                 .arg(Track.Index),
+             DescribeTrack(Track) + QStringLiteral(" (stream 0x%1)").arg(Track.StreamId, 0, 16)});
+    if (!Source.ChapterSeconds.isEmpty()) {
+        QStringList Starts;
+        for (double Start : Source.ChapterSeconds)
+            Starts << FloatToText(Start, 2) + QStringLiteral(" s");
+        Facts.append({QStringLiteral("Chapters"), QStringLiteral("%1, starting at %2")
+                                                      .arg(Source.ChapterSeconds.size())
+                                                      .arg(Starts.join(QStringLiteral(", ")))});
+    }
+    return Facts;
+}
+
 QJsonObject InfoJson(const SourceInfo& Source) {
     QJsonObject Object{
         {QStringLiteral("kind"), SourceKindName(Source.Kind)},
@@ -87,6 +128,7 @@ QJsonObject InfoJson(const SourceInfo& Source) {
         Object.insert(QStringLiteral("titles"), Titles);
         Object.insert(QStringLiteral("title"), Source.Title);
     }
+    AddTracksJson(Source, Object);
     return Object;
 }
 
@@ -138,6 +180,7 @@ QString InfoText(const SourceInfo& Source) {
                       QStringLiteral("%1 pictures before the first one a decoder shows (the "
                                      "video starts inside a GOP)")
                           .arg(Source.Unshowable)});
+    Facts.append(TrackFacts(Source));
     QString Text = AlignedFacts(Facts);
     if (!Source.Titles.isEmpty())
         Text += TitlesText(Source);

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/source_argument.h"
+#include "cli/track_arguments.h"
 #include "core/errors.h"
 #include "core/scan_handling.h"
 #include "core/settings.h"
@@ -129,6 +130,7 @@ void RunScript(const CommandArguments& Args) {
         Output.clear();
 
     Job.Source = OpenSourceArgument(Args);
+    ApplyTrackArguments(Args, Job);
     // The rate of the encode: the film's after an inverse telecine.
     Job.FrameRate = OutputFrameRate(Job);
     if (Args.isSet(QStringLiteral("wav"))) {
@@ -142,7 +144,7 @@ void RunScript(const CommandArguments& Args) {
     }
     if (Args.isSet(QStringLiteral("size")))
         Job.Bitrate.VideoKbps = BitrateForSize(Job.Source, Job.FrameRate, Job.Bitrate.TargetMB,
-                                               Job.Bitrate.AudioKbps, Job.Target);
+                                               ChosenAudioShare(Job), Job.Target);
 
     if (!FormatFits(Format.Format, Job.Source.Kind))
         throw KadrelError(QStringLiteral("An AviSynth script applies to DGIndex projects only"));

@@ -1,5 +1,7 @@
 #include "cli/usage.h"
 
+#include "cli/track_arguments.h"
+
 #include <algorithm>
 
 namespace {
@@ -175,9 +177,9 @@ QList<CommandUsage> BuildCommands() {
          QStringLiteral("FILE --format avs|vpy|ffmpeg|handbrake [--title N | --program P] "
                         "[--crop LEFT,TOP,RIGHT,BOTTOM] --frame-size WxH "
                         "[--resizer bilinear|bicubic|lanczos] [--scan HANDLING] "
-                        "[--bitrate KBITS | --size MB] [--audio KBITS] [--wav FILE] "
-                        "[--container BOX] [--codec CODEC] [--audio-codec CODEC] [--anamorphic] "
-                        "[-o OUTPUT]"),
+                        "[--bitrate KBITS | --size MB] [--audio KBITS] [--audio-track N[,M]] "
+                        "[--subtitle N|none] [--wav FILE] [--container BOX] [--codec CODEC] "
+                        "[--audio-codec CODEC] [--anamorphic] [-o OUTPUT]"),
          QStringLiteral("Write the script or command of an encode"),
          QStringLiteral("Writes what the script window writes for the same job: an AviSynth "
                         "script for a DGIndex project, a VapourSynth script, or an ffmpeg or "
@@ -208,6 +210,8 @@ QList<CommandUsage> BuildCommands() {
            QStringLiteral("MB"),
            TargetSize(QStringLiteral(", to work the bitrate out for"))},
           Audio,
+          AudioTrackOption,
+          SubtitleOption,
           {{QStringLiteral("wav")},
            QStringLiteral("FILE"),
            QStringLiteral("A WAV track to use in place of the source's sound.")},

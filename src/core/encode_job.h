@@ -48,6 +48,11 @@ struct EncodeJob {
     ScanHandling Scan = ScanHandling::FromSource;
     // The container and codecs written; the bitrates were computed for them.
     EncodeTarget Target;
+    // The source's tracks the encode takes, by their numbers (SourceTrack::Index), and for
+    // each audio track whether it is copied as it is (true) or encoded at the audio bitrate.
+    QList<int> AudioTracks;
+    QList<bool> AudioPassThrough;
+    QList<int> SubtitleTracks;
 };
 
 // The picture left after the crop: the source size less the margins.

@@ -76,3 +76,51 @@ QString DescribeTitle(const TitleInfo& Title, SourceKind Kind) {
         Text += QStringLiteral(", %1 angles").arg(Title.Angles);
     return Text;
 }
+
+QList<SourceTrack> TracksOf(const SourceInfo& Source, TrackKind Kind) {
+    QList<SourceTrack> Tracks;
+    for (const SourceTrack& Track : Source.Tracks)
+        if (Track.Kind == Kind)
+            Tracks.append(Track);
+    return Tracks;
+}
+
+const SourceTrack* FindTrack(const SourceInfo& Source, TrackKind Kind, int Index) {
+    for (const SourceTrack& Track : Source.Tracks)
+        if (Track.Kind == Kind && Track.Index == Index)
+            return &Track;
+    return nullptr;
+}
+
+namespace {
+
+QString ChannelsText(int Channels) {
+    switch (Channels) {
+    case 1:
+        return QStringLiteral("mono");
+    case 2:
+        return QStringLiteral("stereo");
+    case 6:
+        return QStringLiteral("5.1");
+    case 8:
+        return QStringLiteral("7.1");
+    default:
+        return QStringLiteral("%1 channels").arg(Channels);
+    }
+}
+
+} // namespace
+
+QString DescribeTrack(const SourceTrack& Track) {
+    QStringList Parts;
+    QString Codec = Track.Codec.isEmpty() ? QStringLiteral("unknown codec") : Track.Codec;
+    if (Track.Channels > 0)
+        Codec += QLatin1Char(' ') + ChannelsText(Track.Channels);
+    Parts << Codec;
+    if (Track.SampleRate > 0)
+        Parts << QStringLiteral("%1 kHz").arg(FloatToText(Track.SampleRate / 1000.0, 1));
+    if (Track.Kbps > 0)
+        Parts << QStringLiteral("%1 kbit/s").arg(Track.Kbps);
+    Parts << (Track.Language.isEmpty() ? QStringLiteral("no language") : Track.Language);
+    return Parts.join(QStringLiteral(", "));
+}

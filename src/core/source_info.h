@@ -57,6 +57,23 @@ QString ScanTypeText(ScanType Scan);
 // The scan type a name gives; Unknown for no known name.
 ScanType ScanTypeFromName(const QString& Name);
 
+// An audio or subtitle track of a source, as the disc's IFO or the stream's headers
+// describe it.
+enum class TrackKind { Audio, Subtitle };
+
+struct SourceTrack {
+    TrackKind Kind = TrackKind::Audio;
+    int Index = 0;    // its number among the source's tracks of its kind, from 1
+    QString Language; // ISO 639 code as found: two letters from a DVD, three from a recording
+    QString Codec;    // "AC-3", "DTS", "LPCM", "MPEG audio", "AAC", "DVD subpicture", ...
+    int Channels = 0; // 0 for a subtitle or where unknown
+    int SampleRate = 0;
+    int Kbps = 0; // 0 where unknown; measured from the stream for a variable rate
+    // The stream as ffmpeg numbers it (-map 0:i:ID): a DVD's or program stream's id (0x80
+    // AC-3, 0x1C0 MPEG audio, 0x20 subpicture, ...), a recording's PID.
+    int StreamId = 0;
+};
+
 struct SourceInfo {
     SourceKind Kind = SourceKind::None;
     QString Path;        // what was opened: the project, file, folder or image
@@ -76,7 +93,19 @@ struct SourceInfo {
     // Pictures at the start of the video that no decoder can show (it starts inside a GOP):
     // left out of Frames and Seconds.
     std::int64_t Unshowable = 0;
+    // The audio and subtitle tracks of the title or program opened, audio first, each kind
+    // in the source's order.
+    QList<SourceTrack> Tracks;
+    // Where each chapter of a DVD title starts, in seconds from its start; empty without.
+    QList<double> ChapterSeconds;
 };
+
+// The tracks of one kind, in order.
+QList<SourceTrack> TracksOf(const SourceInfo& Source, TrackKind Kind);
+// The track of Kind numbered Index; null where the source has none.
+const SourceTrack* FindTrack(const SourceInfo& Source, TrackKind Kind, int Index);
+// "AC-3 5.1, 48 kHz, 448 kbit/s, en" — what a person reads of a track.
+QString DescribeTrack(const SourceTrack& Track);
 
 // The sample aspect that makes Width x Height pixels fill Display.
 Fraction SampleAspectOf(const Fraction& Display, int Width, int Height);

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "core/ratio_split.h"
+#include "core/track_choice.h"
 
 Session::Session(QObject* Parent) : QObject(Parent) {}
 
@@ -64,7 +65,31 @@ void Session::SetSource(const SourceInfo& Source) {
     PictureWidth = Source.Width;
     PictureHeight = Source.Height;
     Handling = ScanHandling::FromSource;
+    Audio = DefaultAudioTracks(Source, LocaleLanguage(qEnvironmentVariable("LANG")));
+    PassThrough = QList<bool>(Audio.size(), false);
+    Subtitles.clear();
     emit sourceChanged();
+}
+
+void Session::SetAudioTracks(const QList<int>& Tracks, const QList<bool>& Copied) {
+    const bool WasCopied = PassThrough.contains(true);
+    if (!WasCopied && !Inputs.ExternalAudio)
+        EncodeKbps = Inputs.Audio;
+    Audio = Tracks;
+    PassThrough = Copied;
+    PassThrough.resize(Audio.size(), false);
+    if (PassThrough.contains(true))
+        Inputs.Audio = ChosenAudioKbps(Opened, Audio, PassThrough, int(EncodeKbps));
+    else if (WasCopied)
+        Inputs.Audio = EncodeKbps;
+    else
+        return;
+    Inputs.ExternalAudio = false;
+    emit audioChanged(Inputs.Audio);
+}
+
+void Session::SetSubtitleTracks(const QList<int>& Tracks) {
+    Subtitles = Tracks;
 }
 
 void Session::SetPictureSize(int W, int H) {
@@ -82,6 +107,9 @@ EncodeJob Session::Job() const {
     Job.Source.Width = PictureWidth;
     Job.Source.Height = PictureHeight;
     Job.Crop = Margins;
+    Job.AudioTracks = Audio;
+    Job.AudioPassThrough = PassThrough;
+    Job.SubtitleTracks = Subtitles;
     Job.Size.Width = HasResolution() ? Width : 0;
     Job.Size.Height = HasResolution() ? Height : 0;
     Job.FrameRate = Inputs.FrameRate;

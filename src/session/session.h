@@ -70,6 +70,19 @@ public:
     ScanHandling ScanChoice() const { return Handling; }
     void SetScanHandling(ScanHandling Choice) { Handling = Choice; }
 
+    // The source's tracks the encode takes, by number. A source opens with the first audio
+    // track in the user's language (LANG) or else its first, encoded at the typed audio
+    // bitrate, and no subtitles.
+    const QList<int>& AudioTracks() const { return Audio; }
+    const QList<bool>& AudioPassThrough() const { return PassThrough; }
+    const QList<int>& SubtitleTracks() const { return Subtitles; }
+    // The user takes these audio tracks, each copied as it is or encoded. Where one is
+    // copied, the source's own bitrates fill the calculator's audio, each encoded track
+    // counting the bitrate typed before; with none copied any more, the typed bitrate comes
+    // back. Either is said, so the main window shows it.
+    void SetAudioTracks(const QList<int>& Tracks, const QList<bool>& Copied);
+    void SetSubtitleTracks(const QList<int>& Tracks);
+
     // The job as it stands: the source with the picture size on show, the
     // crop, the resolution, the frame rate and the scan handling. Its bitrates are the
     // calculator's to fill from Bitrate() (JobBitrate).
@@ -80,6 +93,7 @@ signals:
     void durationChanged(int Seconds);
     void frameRateChanged(const Fraction& Rate);
     void sourceChanged();
+    void audioChanged(double Kbps);
 
 private:
     double AspX = 16, AspY = 9;
@@ -91,4 +105,8 @@ private:
     int PictureWidth = 0, PictureHeight = 0;
     CropMargins Margins;
     ScanHandling Handling = ScanHandling::FromSource;
+    QList<int> Audio;
+    QList<bool> PassThrough;
+    QList<int> Subtitles;
+    double EncodeKbps = 128; // the audio bitrate typed while no track was copied
 };

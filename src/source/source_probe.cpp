@@ -7,6 +7,7 @@
 #include "source/picture_file.h"
 #include "video/mpeg2_decoder.h"
 #include "video/scan_type.h"
+#include "video/stream_tracks.h"
 #include "video/video_duration.h"
 #include "video/video_library.h"
 
@@ -98,6 +99,21 @@ private:
     long long FileStart = 0; // the bytes of the files before the current one
     size_t Next = 0;         // the current file
 };
+
+// The audio and subtitle tracks of the title or program opened: a disc's from its IFO,
+// with the bitrates of its title's first bytes; a stream's from its own start.
+void ReadTracks(SourceInfo& Source) {
+    if (Source.Kind != SourceKind::DvdTitle) {
+        Source.Tracks = ReadStreamTracks(Source.Path, Source.Kind, Source.Title);
+        return;
+    }
+    QByteArray Start;
+    Video().WriteDvdTitle(Source.Path, Source.Title, [&Start](const uint8_t* Data, int64_t Size) {
+        Start.append(reinterpret_cast<const char*>(Data), qsizetype(Size));
+        return Start.size() < TrackScanBytes;
+    });
+    AddStreamFigures(Source.Tracks, ProgramStreamTracks(Start));
+}
 
 void RequireTitle(const SourceInfo& Source, int Number) {
     const bool Found = std::any_of(Source.Titles.begin(), Source.Titles.end(),
@@ -229,5 +245,6 @@ SourceInfo ProbeSource(const QString& Path, SourceKind Kind, int Title, const Pr
     if (Kind == SourceKind::TransportStream)
         ListPrograms(Source);
     RequireTitle(Source, Title);
+    ReadTracks(Source);
     return Source;
 }

@@ -4,6 +4,7 @@
 #include "core/file_kind.h"
 #include "core/std_func.h"
 #include "video/dvd_guard.h"
+#include "video/dvd_tracks.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,18 +93,6 @@ QString PlayingTimeText(double Seconds) {
         .arg(Whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-int Bcd(uint8_t Byte) {
-    return (Byte >> 4) * 10 + (Byte & 0x0F);
-}
-
-// A playing time in frames: hours, minutes and seconds count whole seconds of the nominal
-// rate its two top frame bits name (25, or 30 for NTSC's 29.97), and then frames.
-int64_t TimeFrames(const dvd_time_t& Time, int Nominal) {
-    const int Rate = (Time.frame_u >> 6) == 1 ? 25 : (Time.frame_u >> 6) == 3 ? 30 : Nominal;
-    const int64_t Seconds = Bcd(Time.hour) * 3600 + Bcd(Time.minute) * 60 + Bcd(Time.second);
-    return Seconds * Rate + Bcd(Time.frame_u & 0x3F);
-}
-
 // The picture a title set's video attributes describe.
 void DescribePicture(const video_attr_t& Video, DvdTitle& Title) {
     const bool Pal = Video.video_format == 1;
@@ -133,7 +122,7 @@ void TakeCells(const pgc_t& Chain, DvdTitle& Title) {
         Taken.LastVobu = Cell.last_vobu_start_sector;
         Taken.Interleaved = Cell.interleaved;
         Taken.Discontinuity = Cell.stc_discontinuity;
-        Taken.Frames = TimeFrames(Cell.playback_time, NominalRate(Title));
+        Taken.Frames = DvdTimeFrames(Cell.playback_time, NominalRate(Title));
         Title.Cells.push_back(Taken);
     }
 }
@@ -158,7 +147,7 @@ QString ReadChains(const ifo_handle_t& Set, int TitleInSet, DvdTitle& Title) {
             return QStringLiteral("a chapter names program chain %1, which is missing").arg(Number);
         Taken.push_back(Number);
         const pgc_t& Chain = *Chains->pgci_srp[Number - 1].pgc;
-        Title.Info.Frames += TimeFrames(Chain.playback_time, NominalRate(Title));
+        Title.Info.Frames += DvdTimeFrames(Chain.playback_time, NominalRate(Title));
         TakeCells(Chain, Title);
     }
     if (Title.Cells.empty())
@@ -266,6 +255,7 @@ void DvdDisc::ReadTitleSet(int TitleSet, const std::vector<SetTitle>& Titles) {
                                 .arg(Damage, TitleSetFile(TitleSet, 0, "IFO"));
             continue;
         }
+        ReadTitleTracks(*Set, Entry.InSet, NominalRate(Title), Title);
         Title.Info.Seconds = double(Title.Info.Frames) * double(Title.FrameRate.den()) /
                              double(Title.FrameRate.num());
         // A second of DVD video takes at least one VOBU of a navigation and a picture sector:

@@ -34,11 +34,13 @@ struct DvdCell {
 struct DvdTitle {
     TitleInfo Info; // number, running time, frames, chapters, angles
     int TitleSet = 0;
-    int Width = 0, Height = 0;  // from the title set's video attributes
-    Fraction DisplayAspect;     // 4:3 or 16:9
-    Fraction FrameRate;         // 25 or 30000/1001
-    std::vector<DvdCell> Cells; // angle 1, in playing order
-    QString Problem;            // why the title cannot be played; empty when it can
+    int Width = 0, Height = 0;          // from the title set's video attributes
+    Fraction DisplayAspect;             // 4:3 or 16:9
+    Fraction FrameRate;                 // 25 or 30000/1001
+    std::vector<DvdCell> Cells;         // angle 1, in playing order
+    QString Problem;                    // why the title cannot be played; empty when it can
+    QList<SourceTrack> Tracks;          // its audio and subpicture tracks, as the IFO lists them
+    std::vector<int64_t> ChapterFrames; // the frame each chapter starts at
 };
 
 // Closes what libdvdread opened.

@@ -240,5 +240,9 @@ SourceInfo ReadDvdSource(const QString& Path, int Title, const ProgressHook& Pro
     Source.FrameRate = Chosen.FrameRate;
     Source.Seconds = Chosen.Info.Seconds;
     Source.Frames = Chosen.Info.Frames;
+    Source.Tracks = Chosen.Tracks;
+    for (const int64_t Frame : Chosen.ChapterFrames)
+        Source.ChapterSeconds.append(double(Frame) * Chosen.FrameRate.den() /
+                                     Chosen.FrameRate.num());
     return Source;
 }

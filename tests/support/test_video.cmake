@@ -15,6 +15,8 @@ if(NOT TARGET kadrel_test_video)
     ${CMAKE_CURRENT_LIST_DIR}/test_dvd.h
     ${CMAKE_CURRENT_LIST_DIR}/test_dvd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dvd_test_disc.h
+    ${CMAKE_CURRENT_LIST_DIR}/track_fixtures.h
+    ${CMAKE_CURRENT_LIST_DIR}/track_fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/autocrop_corpus.h
     ${CMAKE_CURRENT_LIST_DIR}/autocrop_corpus.cpp)
   target_include_directories(kadrel_test_video PUBLIC ${CMAKE_CURRENT_LIST_DIR})
