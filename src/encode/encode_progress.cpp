@@ -89,7 +89,8 @@ void LastLines::add(const QString& Line) {
 }
 
 QString FilledArgument(const QString& Argument, const QString& Output, const QString& Work) {
-    const auto Fill = [&Argument](const QString& Word, const QString& Path) -> std::optional<QString> {
+    const auto Fill = [&Argument](const QString& Word,
+                                  const QString& Path) -> std::optional<QString> {
         if (Argument == Word)
             return Path;
         if (Argument.startsWith(Word + QLatin1Char('/')))
@@ -130,7 +131,9 @@ namespace {
 
 constexpr double BytesPerMB = 1024.0 * 1024.0;
 
-QString MBText(double MB) { return QString::number(MB, 'f', MB < 10 ? 2 : 1); }
+QString MBText(double MB) {
+    return QString::number(MB, 'f', MB < 10 ? 2 : 1);
+}
 
 } // namespace
 

@@ -15,11 +15,11 @@
 
 // Where an encoding pass stands, as its encoder reports it.
 struct PassProgress {
-    double Fraction = 0;       // 0..1 of the pass
-    double Fps = 0;            // frames per second; 0 where not known
-    double SecondsLeft = -1;   // the encoder's own estimate; -1 where it gives none
-    int Pass = 1, Passes = 1;  // within one command (HandBrake's two-pass runs both)
-    bool Ended = false;        // the ffmpeg tool said progress=end
+    double Fraction = 0;      // 0..1 of the pass
+    double Fps = 0;           // frames per second; 0 where not known
+    double SecondsLeft = -1;  // the encoder's own estimate; -1 where it gives none
+    int Pass = 1, Passes = 1; // within one command (HandBrake's two-pass runs both)
+    bool Ended = false;       // the ffmpeg tool said progress=end
 };
 
 // Reads the key=value lines the ffmpeg tool writes with "-progress pipe:1":
@@ -85,8 +85,8 @@ double SizeDeviation(std::int64_t Bytes, double TargetMB);
 
 // How far a running encode got, for a progress line or bar.
 struct EncodeProgress {
-    int Step = 0, Steps = 1; // the step running, from 0
-    QString Purpose;         // the step's own: "Pass 1 of 2"
+    int Step = 0, Steps = 1;  // the step running, from 0
+    QString Purpose;          // the step's own: "Pass 1 of 2"
     int Pass = 0, Passes = 0; // the encoding pass of the whole job, from 1; 0 in a step without
     double StepFraction = 0;  // 0..1 of the running pass
     double JobFraction = 0;   // 0..1 of the whole job
@@ -98,7 +98,7 @@ enum class EncodeState { Done, Failed, Cancelled };
 
 struct EncodeResult {
     EncodeState State = EncodeState::Failed;
-    QString Message;       // a failure's cause and the encoder's last lines; the size when done
+    QString Message;        // a failure's cause and the encoder's last lines; the size when done
     std::int64_t Bytes = 0; // of the finished file
 };
 

@@ -1,6 +1,5 @@
 #include "encode/encode_runner.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,8 +128,7 @@ QString EncodeRunner::checkUpFront() {
     // The work folder and the temporary output lie beside the output, on its
     // disk, so the finished file is renamed into place rather than copied.
     Work = std::make_unique<QTemporaryDir>(Output + QStringLiteral(".kadrel-work-XXXXXX"));
-    const QString Extension =
-        Plan.Extension.isEmpty() ? Target.suffix() : Plan.Extension;
+    const QString Extension = Plan.Extension.isEmpty() ? Target.suffix() : Plan.Extension;
     QTemporaryFile Reserved(Output + QStringLiteral(".kadrel-partial-XXXXXX") +
                             (Extension.isEmpty() ? QString() : QLatin1Char('.') + Extension));
     Reserved.setAutoRemove(false);
@@ -182,7 +180,8 @@ void EncodeRunner::startStep() {
 
     Command = NewProcess(this, Work->path());
     if (!ReadsProgress)
-        Command->setStandardOutputFile(FilledArgument(Current.StandardOutput, Partial, Work->path()));
+        Command->setStandardOutputFile(
+            FilledArgument(Current.StandardOutput, Partial, Work->path()));
     connect(Command, &QProcess::readyReadStandardOutput, this, &EncodeRunner::readOutput);
     connect(Command, &QProcess::readyReadStandardError, this,
             [this] { readError(Command, false); });
@@ -213,11 +212,13 @@ void EncodeRunner::startStep() {
                 stepEnded();
         };
         connect(Reader, &QProcess::finished, this, ReaderEnded);
-        connect(Reader, &QProcess::errorOccurred, this, [ReaderEnded](QProcess::ProcessError Error) {
-            if (Error == QProcess::FailedToStart)
-                ReaderEnded();
-        });
-        Line = QStringLiteral("%1: %2 | %3").arg(Current.Purpose, ReaderPaths[Step], CommandPaths[Step]);
+        connect(Reader, &QProcess::errorOccurred, this,
+                [ReaderEnded](QProcess::ProcessError Error) {
+                    if (Error == QProcess::FailedToStart)
+                        ReaderEnded();
+                });
+        Line = QStringLiteral("%1: %2 | %3")
+                   .arg(Current.Purpose, ReaderPaths[Step], CommandPaths[Step]);
     }
     emit logLine(Line);
     EncodeProgress Started;
@@ -345,7 +346,9 @@ void EncodeRunner::complete() {
     finish(EncodeState::Done, SizeAgainstTarget(Bytes, Plan.TargetMB), Bytes);
 }
 
-void EncodeRunner::fail(const QString& Message) { finish(EncodeState::Failed, Message); }
+void EncodeRunner::fail(const QString& Message) {
+    finish(EncodeState::Failed, Message);
+}
 
 void EncodeRunner::cancel() {
     if (Running)

@@ -86,7 +86,8 @@ TEST(EncodeProgressTest, SizeIsComparedWithTheTargetInPerCent) {
     EXPECT_EQ(SizeAgainstTarget(690 * MB, 700),
               QStringLiteral("690.0 MB, 1.4 % under the target of 700 MB"));
     EXPECT_EQ(SizeAgainstTarget(MB / 2, 0), QStringLiteral("0.50 MB"));
-    EXPECT_TRUE(SaysDiskFull(QStringLiteral("av_interleaved_write_frame(): No space left on device")));
+    EXPECT_TRUE(
+        SaysDiskFull(QStringLiteral("av_interleaved_write_frame(): No space left on device")));
     EXPECT_FALSE(SaysDiskFull(QStringLiteral("frame=  100 fps= 25")));
     EXPECT_EQ(TimeLeftText(3725), QStringLiteral("1:02:05"));
     EXPECT_EQ(TimeLeftText(65.4), QStringLiteral("1:05"));

@@ -19,19 +19,26 @@ protected:
     // Pass 1 writes a log into the work folder, pass 2 reads it and writes
     // the output, as a two-pass encode of the ffmpeg tool does.
     EncodePlan TwoPasses() const {
-        const QString Pass = WriteStandIn(Tools, QStringLiteral("ffmpeg-pass"), FfmpegPass);
+        const QString Pass1 = WriteStandIn(Tools, QStringLiteral("ffmpeg-1"),
+                                           FfmpegPass(Tools.filePath(QStringLiteral("pass1"))));
+        const QString Pass2 = WriteStandIn(Tools, QStringLiteral("ffmpeg-2"),
+                                           FfmpegPass(Tools.filePath(QStringLiteral("pass2"))));
         EncodePlan Plan;
         Plan.Extension = QStringLiteral("mkv");
         Plan.Seconds = 10;
         Plan.TargetMB = 0.001;
-        Plan.Steps.append({QStringLiteral("Pass 1 of 2"), std::nullopt,
-                           {Pass, {Tools.filePath(QStringLiteral("pass1")), QStringLiteral("-i"),
-                                   QStringLiteral("/film.vob"), QStringLiteral("{work}/passlog")}},
-                           {}, PlanProgress::Ffmpeg});
-        Plan.Steps.append({QStringLiteral("Pass 2 of 2"), std::nullopt,
-                           {Pass, {Tools.filePath(QStringLiteral("pass2")),
-                                   QStringLiteral("{work}/passlog"), QStringLiteral("{output}")}},
-                           {}, PlanProgress::Ffmpeg});
+        Plan.Steps.append({QStringLiteral("Pass 1 of 2"),
+                           std::nullopt,
+                           {Pass1,
+                            {QStringLiteral("-i"), QStringLiteral("/film.vob"),
+                             QStringLiteral("{work}/passlog")}},
+                           {},
+                           PlanProgress::Ffmpeg});
+        Plan.Steps.append({QStringLiteral("Pass 2 of 2"),
+                           std::nullopt,
+                           {Pass2, {QStringLiteral("{work}/passlog"), QStringLiteral("{output}")}},
+                           {},
+                           PlanProgress::Ffmpeg});
         return Plan;
     }
 
@@ -40,10 +47,12 @@ protected:
         EncodePlan Plan;
         Plan.Extension = QStringLiteral("mkv");
         Plan.Seconds = 10;
-        Plan.Steps.append({QStringLiteral("Encoding"), std::nullopt,
-                           {WriteStandIn(Tools, QStringLiteral("encoder"), Body),
-                            {QStringLiteral("{output}")}},
-                           {}, Progress});
+        Plan.Steps.append(
+            {QStringLiteral("Encoding"),
+             std::nullopt,
+             {WriteStandIn(Tools, QStringLiteral("encoder"), Body), {QStringLiteral("{output}")}},
+             {},
+             Progress});
         return Plan;
     }
 
@@ -54,10 +63,10 @@ protected:
 
 TEST_F(EncodeRunnerTest, PassesRunInOrderAndTheOutputGetsItsNameAtTheEnd) {
     const PlanRun Run = RunPlan(TwoPasses(), Output());
-    ASSERT_EQ(Run.Result.State, EncodeState::Done) << Run.Result.Message;
+    ASSERT_EQ(Run.Result.State, EncodeState::Done) << Run.Result.Message.toStdString();
     EXPECT_EQ(Entries(Out.path()), QStringList{QStringLiteral("film.mkv")});
     EXPECT_EQ(Run.Result.Bytes, 7);
-    EXPECT_EQ(Run.Result.Message, QStringLiteral("0.00 MB, 33.2 % under the target of 0.001 MB"));
+    EXPECT_EQ(Run.Result.Message, QStringLiteral("0.00 MB, 99.3 % under the target of 0.001 MB"));
 
     // The ffmpeg tool is asked for its progress, and the placeholders name
     // one work folder and a temporary output beside the output.
@@ -68,7 +77,8 @@ TEST_F(EncodeRunnerTest, PassesRunInOrderAndTheOutputGetsItsNameAtTheEnd) {
     EXPECT_EQ(First.mid(0, 3), (QStringList{QStringLiteral("-progress"), QStringLiteral("pipe:1"),
                                             QStringLiteral("-nostats")}));
     EXPECT_EQ(First[5], Second[3]);
-    EXPECT_TRUE(First[5].startsWith(Output() + QStringLiteral(".kadrel-work-"))) << First[5];
+    EXPECT_TRUE(First[5].startsWith(Output() + QStringLiteral(".kadrel-work-")))
+        << First[5].toStdString();
     EXPECT_TRUE(First[5].endsWith(QStringLiteral("/passlog")));
     EXPECT_TRUE(Second[4].startsWith(Output() + QStringLiteral(".kadrel-partial-")));
     EXPECT_TRUE(Second[4].endsWith(QStringLiteral(".mkv")));
@@ -85,14 +95,14 @@ TEST_F(EncodeRunnerTest, PassesRunInOrderAndTheOutputGetsItsNameAtTheEnd) {
 }
 
 TEST_F(EncodeRunnerTest, AFailedStepReportsTheLastLinesAndLeavesNothing) {
-    const PlanRun Run = RunPlan(
-        OneStep("printf 'half' > \"$1\"\n"
-                "i=1; while [ $i -le 30 ]; do echo \"line $i\" >&2; i=$((i+1)); done\n"
-                "exit 3\n"),
-        Output());
+    const PlanRun Run =
+        RunPlan(OneStep("printf 'half' > \"$1\"\n"
+                        "i=1; while [ $i -le 30 ]; do echo \"line $i\" >&2; i=$((i+1)); done\n"
+                        "exit 3\n"),
+                Output());
     ASSERT_EQ(Run.Result.State, EncodeState::Failed);
     EXPECT_TRUE(Run.Result.Message.contains(QLatin1String("failed with exit status 3")))
-        << Run.Result.Message;
+        << Run.Result.Message.toStdString();
     EXPECT_TRUE(Run.Result.Message.endsWith(QLatin1String("line 30")));
     EXPECT_TRUE(Run.Result.Message.contains(QLatin1String("line 11\n")));
     EXPECT_FALSE(Run.Result.Message.contains(QLatin1String("line 10\n")));
@@ -111,19 +121,21 @@ TEST_F(EncodeRunnerTest, ACrashOrAFullDiskIsNamed) {
     for (const auto& Case : Cases) {
         const PlanRun Run = RunPlan(OneStep(Case.Body), Output());
         EXPECT_EQ(Run.Result.State, EncodeState::Failed);
-        EXPECT_TRUE(Run.Result.Message.contains(QLatin1String(Case.Says))) << Run.Result.Message;
+        EXPECT_TRUE(Run.Result.Message.contains(QLatin1String(Case.Says)))
+            << Run.Result.Message.toStdString();
         EXPECT_EQ(Entries(Out.path()), QStringList());
     }
     // A disk without room for the target stops the encode before it starts.
     EncodePlan Huge = OneStep("printf x > \"$1\"\n");
     Huge.TargetMB = 1e12;
     const PlanRun Run = RunPlan(Huge, Output());
-    EXPECT_TRUE(Run.Result.Message.startsWith(QLatin1String("Only "))) << Run.Result.Message;
+    EXPECT_TRUE(Run.Result.Message.startsWith(QLatin1String("Only ")))
+        << Run.Result.Message.toStdString();
     EXPECT_EQ(Entries(Out.path()), QStringList());
 }
 
 TEST_F(EncodeRunnerTest, CancelMidPassKillsReaderAndEncoderAndLeavesNothing) {
-    EncodePlan Plan = OneStep("printf 'half' > \"$4\"\n"
+    EncodePlan Plan = OneStep("for last; do :; done; printf 'half' > \"$last\"\n"
                               "printf 'out_time_us=5000000\\nprogress=continue\\n'\n"
                               "exec sleep 1000\n",
                               PlanProgress::Ffmpeg);
@@ -144,20 +156,21 @@ TEST_F(EncodeRunnerTest, CancelMidPassKillsReaderAndEncoderAndLeavesNothing) {
 
 TEST_F(EncodeRunnerTest, TheReaderFeedsTheEncoderAndItsFailureCounts) {
     EncodePlan Plan = OneStep("cat > \"$1\"\n");
-    Plan.Steps[0].Reader = PlanCommand{
-        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf 'title 1'")}};
+    Plan.Steps[0].Reader = PlanCommand{QStringLiteral("sh"),
+                                       {QStringLiteral("-c"), QStringLiteral("printf 'title 1'")}};
     PlanRun Run = RunPlan(Plan, Output());
-    ASSERT_EQ(Run.Result.State, EncodeState::Done) << Run.Result.Message;
+    ASSERT_EQ(Run.Result.State, EncodeState::Done) << Run.Result.Message.toStdString();
     QFile Written(Output());
     ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
     EXPECT_EQ(Written.readAll(), "title 1");
     Written.remove();
 
-    Plan.Steps[0].Reader->Arguments[1] = QStringLiteral("printf 'tit'; echo 'bad sector' >&2; exit 2");
+    Plan.Steps[0].Reader->Arguments[1] =
+        QStringLiteral("printf 'tit'; echo 'bad sector' >&2; exit 2");
     Run = RunPlan(Plan, Output());
     ASSERT_EQ(Run.Result.State, EncodeState::Failed);
     EXPECT_TRUE(Run.Result.Message.contains(QLatin1String("\"sh\" failed with exit status 2")))
-        << Run.Result.Message;
+        << Run.Result.Message.toStdString();
     EXPECT_TRUE(Run.Result.Message.endsWith(QLatin1String("bad sector")));
     EXPECT_EQ(Entries(Out.path()), QStringList());
 }
@@ -169,7 +182,8 @@ TEST_F(EncodeRunnerTest, AnExistingOutputOrAMissingProgramIsRefusedUpFront) {
     Existing.close();
     PlanRun Run = RunPlan(OneStep("printf x > \"$1\"\n"), Output());
     EXPECT_EQ(Run.Result.State, EncodeState::Failed);
-    EXPECT_TRUE(Run.Result.Message.contains(QLatin1String("already exists"))) << Run.Result.Message;
+    EXPECT_TRUE(Run.Result.Message.contains(QLatin1String("already exists")))
+        << Run.Result.Message.toStdString();
     ASSERT_TRUE(Existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(Existing.readAll(), "precious");
     EXPECT_EQ(Entries(Out.path()), QStringList{QStringLiteral("film.mkv")});
@@ -192,7 +206,8 @@ TEST_F(EncodeRunnerTest, OutputNamesWithAnyCharactersArriveWhole) {
     for (const QString& Name : HostileNames()) {
         const QString Output = Out.filePath(Name + QStringLiteral(".mkv"));
         const PlanRun Run = RunPlan(TwoPasses(), Output);
-        ASSERT_EQ(Run.Result.State, EncodeState::Done) << Name << Run.Result.Message;
+        ASSERT_EQ(Run.Result.State, EncodeState::Done)
+            << Name.toStdString() << Run.Result.Message.toStdString();
         EXPECT_EQ(Entries(Out.path()), QStringList{Name + QStringLiteral(".mkv")});
         EXPECT_TRUE(Recorded(Tools.filePath(QStringLiteral("pass2")))
                         .value(4)

@@ -21,21 +21,21 @@ inline QString WriteStandIn(const QTemporaryDir& Folder, const QString& Name,
         return {};
     Script.write("#!/bin/sh\n" + Body);
     Script.close();
-    Script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                          QFileDevice::ExeOwner);
+    Script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return Path;
 }
 
 // A pass of the ffmpeg tool: records its arguments (NUL-separated) in the
-// file its first argument names, reports half of a 10-second film and then
-// the end, and writes "encoded" into its last argument.
-inline const QByteArray FfmpegPass = "record=$1; shift\n"
-                                     "printf '%s\\0' \"$@\" > \"$record\"\n"
-                                     "for last; do :; done\n"
-                                     "printf 'fps=50.0\\nout_time_us=5000000\\nspeed=2x\\n"
-                                     "progress=continue\\n'\n"
-                                     "printf 'encoded' > \"$last\"\n"
-                                     "printf 'out_time_us=10000000\\nprogress=end\\n'\n";
+// file Record, reports half of a 10-second film and then the end, and
+// writes "encoded" into its last argument. Record holds no quote.
+inline QByteArray FfmpegPass(const QString& Record) {
+    return "printf '%s\\0' \"$@\" > '" + Record.toUtf8() +
+           "'\n"
+           "for last; do :; done\n"
+           "printf 'fps=50.0\\nout_time_us=5000000\\nspeed=2x\\nprogress=continue\\n'\n"
+           "printf 'encoded' > \"$last\"\n"
+           "printf 'out_time_us=10000000\\nprogress=end\\n'\n";
+}
 
 // The arguments a stand-in recorded.
 inline QStringList Recorded(const QString& Path) {
