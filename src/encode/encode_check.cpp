@@ -13,10 +13,10 @@ double ProbeSeconds(const QString& Path) {
         return -1;
     QProcess Process;
     // "file:" keeps a name that looks like a protocol or an option a file name.
-    Process.start(Probe, {QStringLiteral("-v"), QStringLiteral("error"),
-                          QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
-                          QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"),
-                          QStringLiteral("file:") + Path});
+    Process.start(Probe,
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                   QStringLiteral("format=duration"), QStringLiteral("-of"),
+                   QStringLiteral("default=nw=1:nk=1"), QStringLiteral("file:") + Path});
     Process.closeWriteChannel();
     if (!Process.waitForFinished(30000) || Process.exitCode() != 0) {
         Process.kill();

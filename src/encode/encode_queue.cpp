@@ -59,8 +59,8 @@ EncodePlan PlanOfJson(const QJsonObject& Object) {
         if (Step.contains(QStringLiteral("reader")))
             Read.Reader = CommandOfJson(Step.value(QStringLiteral("reader")).toObject());
         Read.StandardOutput = Step.value(QStringLiteral("stdout")).toString();
-        Read.Progress = PlanProgress(
-            std::max<qsizetype>(0, ProgressKeys.indexOf(Step.value(QStringLiteral("progress")).toString())));
+        Read.Progress = PlanProgress(std::max<qsizetype>(
+            0, ProgressKeys.indexOf(Step.value(QStringLiteral("progress")).toString())));
         Read.Passes = std::max(1, Step.value(QStringLiteral("passes")).toInt(1));
         Plan.Steps << Read;
     }
@@ -93,7 +93,8 @@ QByteArray QueueJson(const QList<QueueEntry>& Entries) {
 
 QList<QueueEntry> QueueOfJson(const QByteArray& Json) {
     QList<QueueEntry> Entries;
-    const QJsonArray List = QJsonDocument::fromJson(Json).object().value(QStringLiteral("jobs")).toArray();
+    const QJsonArray List =
+        QJsonDocument::fromJson(Json).object().value(QStringLiteral("jobs")).toArray();
     for (const QJsonValue& Value : List) {
         const QJsonObject Object = Value.toObject();
         QueueEntry Entry;
@@ -196,8 +197,8 @@ void EncodeQueue::next() {
                                              QStringLiteral(".log"));
         Log.setFileName(Entry.Log);
         if (Log.open(QIODevice::WriteOnly | QIODevice::Text))
-            Log.write((Entry.Name + QStringLiteral(" -> ") + Entry.Output + QLatin1Char('\n'))
-                          .toUtf8());
+            Log.write(
+                (Entry.Name + QStringLiteral(" -> ") + Entry.Output + QLatin1Char('\n')).toUtf8());
         save();
         emit entryChanged(I);
         Clock.start();
@@ -217,7 +218,8 @@ void EncodeQueue::entryFinished(const EncodeResult& Result) {
     if (Result.State == EncodeState::Done) {
         const double Seconds = ProbeSeconds(Entry.Output);
         if (Seconds >= 0)
-            Entry.Message += QStringLiteral("; ") + DurationAgainstSource(Seconds, Entry.Plan.Seconds);
+            Entry.Message +=
+                QStringLiteral("; ") + DurationAgainstSource(Seconds, Entry.Plan.Seconds);
     }
     Log.close();
     save();

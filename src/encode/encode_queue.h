@@ -33,8 +33,7 @@ QList<QueueEntry> QueueOfJson(const QByteArray& Json);
 
 // The time left for the queue: Left for the running entry, whose Elapsed
 // seconds so far let the waiting entries be estimated by their running time.
-double QueueSecondsLeft(const QList<QueueEntry>& Entries, int Running, double Elapsed,
-                        double Left);
+double QueueSecondsLeft(const QList<QueueEntry>& Entries, int Running, double Elapsed, double Left);
 
 class EncodeQueue : public QObject {
     Q_OBJECT

@@ -26,7 +26,7 @@ QString EntryName(const SourceInfo& Source) {
     QString Name = QFileInfo(Source.Path).fileName();
     if (Source.Title > 0)
         Name += (Source.Kind == SourceKind::TransportStream ? QStringLiteral(", program %1")
-                                                             : QStringLiteral(", title %1"))
+                                                            : QStringLiteral(", title %1"))
                     .arg(Source.Title);
     return Name;
 }
@@ -50,8 +50,7 @@ TKadrel_Encode::TKadrel_Encode(std::function<EncodeJob()> CurrentJob, QWidget* P
     ConnectHandler(Form->bStart, &QPushButton::clicked, this, &TKadrel_Encode::bStartClick);
     ConnectHandler(Form->bPause, &QPushButton::clicked, this, &TKadrel_Encode::bPauseClick);
     ConnectHandler(Form->bCancel, &QPushButton::clicked, this, &TKadrel_Encode::bCancelClick);
-    connect(Form->lvQueue, &QTreeWidget::itemSelectionChanged, this,
-            &TKadrel_Encode::ShowButtons);
+    connect(Form->lvQueue, &QTreeWidget::itemSelectionChanged, this, &TKadrel_Encode::ShowButtons);
     connect(Queue.get(), &EncodeQueue::listChanged, this, &TKadrel_Encode::ShowQueue);
     connect(Queue.get(), &EncodeQueue::entryChanged, this, &TKadrel_Encode::ShowEntry);
     connect(Queue.get(), &EncodeQueue::progress, this, &TKadrel_Encode::ShowProgress);
@@ -80,8 +79,8 @@ void TKadrel_Encode::AddJob(const EncodeJob& Job, ScriptFormat Format) {
     Request.Title = QStringLiteral("Encode to");
     Request.DefaultExt = Entry.Plan.Extension;
     Request.Filters = {QStringLiteral("Video (*.%1)").arg(Entry.Plan.Extension)};
-    Request.FileName = QDir(Folder).filePath(SourceName(Job.Source) + QLatin1Char('.') +
-                                             Entry.Plan.Extension);
+    Request.FileName =
+        QDir(Folder).filePath(SourceName(Job.Source) + QLatin1Char('.') + Entry.Plan.Extension);
     show();
     raise();
     const FileDialogResult Chosen = desktop().saveFileDialog(this, Request);
@@ -176,8 +175,8 @@ void TKadrel_Encode::ShowEntry(int Index) {
     if (!Item)
         return;
     const QueueEntry& Entry = Queue->entries()[Index];
-    Item->setText(JobColumn, Entry.Name + QStringLiteral(" \u2192 ") +
-                                 QFileInfo(Entry.Output).fileName());
+    Item->setText(JobColumn,
+                  Entry.Name + QStringLiteral(" \u2192 ") + QFileInfo(Entry.Output).fileName());
     Item->setToolTip(JobColumn, Entry.Output);
     Item->setText(StateColumn, StateText(Entry.State));
     Item->setText(ResultColumn, Entry.Message.section(QLatin1Char('\n'), 0, 0));

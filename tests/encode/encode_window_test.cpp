@@ -32,11 +32,11 @@ protected:
         Job.Output = Out.filePath(Name + QStringLiteral(".mkv"));
         Job.Plan.Extension = QStringLiteral("mkv");
         Job.Plan.Seconds = 10;
-        Job.Plan.Steps.append({QStringLiteral("Pass 1 of 1"), std::nullopt,
-                               {WriteStandIn(Tools, Name, Body),
-                                {Tools.filePath(Name + QStringLiteral(".args")),
-                                 QStringLiteral("{output}")}},
-                               {}, PlanProgress::Ffmpeg});
+        Job.Plan.Steps.append({QStringLiteral("Pass 1 of 1"),
+                               std::nullopt,
+                               {WriteStandIn(Tools, Name, Body), {QStringLiteral("{output}")}},
+                               {},
+                               PlanProgress::Ffmpeg});
         return Job;
     }
 
@@ -53,8 +53,8 @@ protected:
 
 TEST_F(EncodeWindowTest, AQueueOfTwoJobsRunsToDoneAndLastsAcrossARestart) {
     Show(Kadrel_Encode);
-    Kadrel_Encode->queue().add(Entry(QStringLiteral("one"), FfmpegPass));
-    Kadrel_Encode->queue().add(Entry(QStringLiteral("two"), FfmpegPass));
+    Kadrel_Encode->queue().add(Entry(QStringLiteral("one"), FfmpegPass(Tools.filePath(QStringLiteral("one.args"))));
+    Kadrel_Encode->queue().add(Entry(QStringLiteral("two"), FfmpegPass(Tools.filePath(QStringLiteral("two.args"))));
     EXPECT_EQ(States(), (QStringList{QStringLiteral("Waiting"), QStringLiteral("Waiting")}));
     EXPECT_TRUE(Form().bStart->isEnabled());
     EXPECT_FALSE(Form().bCancel->isEnabled());
@@ -85,9 +85,9 @@ TEST_F(EncodeWindowTest, AQueueOfTwoJobsRunsToDoneAndLastsAcrossARestart) {
 
 TEST_F(EncodeWindowTest, ClosingWhileAJobRunsAsksFirst) {
     Show(Kadrel_Main);
-    Kadrel_Encode->queue().add(
-        Entry(QStringLiteral("long"), "printf 'out_time_us=1000000\\nprogress=continue\\n'\n"
-                                      "exec sleep 1000\n"));
+    Kadrel_Encode->queue().add(Entry(QStringLiteral("long"),
+                                     "printf 'out_time_us=1000000\\nprogress=continue\\n'\n"
+                                     "exec sleep 1000\n"));
     QSignalSpy Progress(&Kadrel_Encode->queue(), &EncodeQueue::progress);
     Kadrel_Encode->queue().start();
     ASSERT_TRUE(Progress.wait(60000));
