@@ -56,13 +56,13 @@ QString ProgramPart(const SourceInfo& Source) {
 
 // The sound of the second pass: the WAV track as a second input (added to
 // Inputs), or the source's first audio track where it has one.
-QStringList AudioWords(const EncodeJob& Job, QString& Inputs) {
+QStringList AudioWords(const EncodeJob& Job, QStringList& Inputs) {
     const int Kbps = Job.Bitrate.AudioKbps;
     if (Kbps <= 0)
         return {QStringLiteral("-an")};
     QString Track = QStringLiteral("0:%1a:0?").arg(ProgramPart(Job.Source));
     if (!Job.Wav.isEmpty()) {
-        Inputs += QStringLiteral(" -i ") + ShellWord(ArgumentPath(Job.Wav));
+        Inputs << QStringLiteral("-i") << ArgumentPath(Job.Wav);
         Track = QStringLiteral("1:a:0");
     }
     return {QStringLiteral("-map"), Track,
@@ -80,68 +80,73 @@ QString Purpose(const BitrateJob& Bitrate) {
                  : QString());
 }
 
+// What reads the source for ffmpeg: a disc title's cells from this program's
+// stream command, several files one after the other; none where ffmpeg reads
+// the one file itself.
+std::optional<PlanCommand> SourceReader(const SourceInfo& Source) {
+    if (Source.Kind == SourceKind::DvdTitle) {
+        QStringList Words = TitleStreamWords(Source);
+        return PlanCommand{Words.takeFirst(), Words};
+    }
+    const QStringList Files = VideoFiles(Source);
+    if (Files.size() == 1)
+        return std::nullopt;
+    QStringList Arguments{QStringLiteral("--")};
+    for (const QString& File : Files)
+        Arguments << ArgumentPath(File);
+    return PlanCommand{QStringLiteral("cat"), Arguments};
+}
+
 } // namespace
 
-QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName) {
+EncodePlan FfmpegPlan(const EncodeJob& Job) {
     CheckFrameSize(Job);
     CheckVideoBitrate(Job);
     const SourceInfo& Source = Job.Source;
-    const bool Title = Source.Kind == SourceKind::DvdTitle;
-    const QStringList Files = Title ? QStringList() : VideoFiles(Source);
     if (!Job.Wav.isEmpty() && Job.Bitrate.AudioKbps <= 0)
         throw KadrelError(QStringLiteral("No audio bitrate is chosen to encode the WAV track at"));
-
-    // A disc title's cells, or several files, reach ffmpeg as one stream through a pipe.
-    const bool Joined = Title || Files.size() > 1;
-    const QString Pipe = Joined ? QStringLiteral("video | ") : QString();
-    const QString Input = Joined ? QStringLiteral("pipe:0") : ShellWord(ArgumentPath(Files[0]));
+    const std::optional<PlanCommand> Reader = SourceReader(Source);
+    QStringList Inputs{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                       QStringLiteral("-i"),
+                       Reader ? QStringLiteral("pipe:0") : ArgumentPath(VideoFiles(Source)[0])};
     // Soft-telecined film comes out of the decoder as its own pictures, each shown a field
     // longer or not: written at the film's rate, each is one frame.
-    QStringList Rate;
+    QStringList Video{QStringLiteral("-map"), QStringLiteral("0:%1v:0").arg(ProgramPart(Source)),
+                      QStringLiteral("-vf"), VideoFilter(Job)};
     if (OutputRate(Job).isValid())
-        Rate << QStringLiteral("-r") << OutputRate(Job).rateText();
-    const QStringList Video{
-        ShellWords({QStringLiteral("-map"), QStringLiteral("0:%1v:0").arg(ProgramPart(Source)),
-                    QStringLiteral("-vf"), VideoFilter(Job)}),
-        ShellWords(
-            Rate << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
-                 << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-vtag")
-                 << QStringLiteral("XVID") << QStringLiteral("-mbd") << QStringLiteral("rd")
-                 << QStringLiteral("-flags") << QStringLiteral("+mv4+aic") << QStringLiteral("-b:v")
-                 << QStringLiteral("%1k").arg(Job.Bitrate.VideoKbps))};
-    const QString Command = QStringLiteral("ffmpeg -nostdin -hide_banner -i ");
-    QString Inputs = Input;
-    const QString Audio = ShellWords(AudioWords(Job, Inputs));
+        Video << QStringLiteral("-r") << OutputRate(Job).rateText();
+    Video << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-c:v")
+          << QStringLiteral("mpeg4") << QStringLiteral("-vtag") << QStringLiteral("XVID")
+          << QStringLiteral("-mbd") << QStringLiteral("rd") << QStringLiteral("-flags")
+          << QStringLiteral("+mv4+aic") << QStringLiteral("-b:v")
+          << QStringLiteral("%1k").arg(Job.Bitrate.VideoKbps);
+    const QStringList PassLog{QStringLiteral("-passlogfile"),
+                              QLatin1String(PlanWork) + QStringLiteral("/pass")};
 
-    QString Text =
-        ShellScriptHead(Purpose(Job.Bitrate),
-                        VideoBeside(ScriptName, QStringLiteral("ffmpeg"), QStringLiteral("avi")));
-    Text += QStringLiteral("\n# The first pass's statistics go to a folder of their own.\n"
-                           "log=$(mktemp -d)\n"
-                           "trap 'rm -rf -- \"$log\"' EXIT\n");
-    // The shell tells only ffmpeg's status: a reader that fails (a file that
-    // cannot be read, a title the disc cannot give) leaves a mark, and the
-    // script stops after the pass, without a cut-short video.
-    const QString Unread = QStringLiteral(": >\"$log/unread\"");
-    const QString Checked =
-        Joined ? QStringLiteral("[ ! -e \"$log/unread\" ] || { rm -f -- \"$out\"; exit 1; }\n")
-               : QString();
-    if (Title)
-        Text += QStringLiteral("\n# Kadrel reads the title's cells from the disc in playing "
-                               "order, and no other title's.\n") +
-                VideoFunction(TitleStreamWords(Source), Unread);
-    else if (Joined)
-        Text += QStringLiteral("\n# The source's files play one after the other.\n") +
-                JoinedVideoFunction(Files, Unread);
-    Text += QLatin1Char('\n') + Pipe +
-            CommandLines(QStringList{Command + Input} + Video +
-                         QStringList{QStringLiteral("-pass 1 -passlogfile \"$log/pass\" -an "
-                                                    "-f avi -y /dev/null")}) +
-            Checked;
-    Text += Pipe +
-            CommandLines(QStringList{Command + Inputs} + Video +
-                         QStringList{QStringLiteral("-pass 2 -passlogfile \"$log/pass\""), Audio,
-                                     QStringLiteral("-f avi -n \"$out\"")}) +
-            Checked;
-    return Text;
+    EncodePlan Plan;
+    Plan.Extension = QStringLiteral("avi");
+    Plan.Seconds = Source.Seconds;
+    Plan.TargetMB = Job.Bitrate.TargetMB;
+    const QStringList First = QStringList(Inputs)
+                              << Video << QStringLiteral("-pass") << QStringLiteral("1") << PassLog
+                              << QStringLiteral("-an") << QStringLiteral("-f")
+                              << QStringLiteral("avi") << QStringLiteral("-y")
+                              << QStringLiteral("/dev/null");
+    QStringList Second = Inputs;
+    const QStringList Audio = AudioWords(Job, Second);
+    Second << Video << QStringLiteral("-pass") << QStringLiteral("2") << PassLog << Audio
+           << QStringLiteral("-f") << QStringLiteral("avi") << QStringLiteral("-n")
+           << QLatin1String(PlanOutput);
+    const QString Ffmpeg = QStringLiteral("ffmpeg");
+    Plan.Steps << PlanStep{QStringLiteral("Pass 1 of 2: the statistics of the video"), Reader,
+                           PlanCommand{Ffmpeg, First}, QString(), PlanProgress::Ffmpeg}
+               << PlanStep{QStringLiteral("Pass 2 of 2: the video at its bitrate, with the sound"),
+                           Reader, PlanCommand{Ffmpeg, Second}, QString(), PlanProgress::Ffmpeg};
+    return Plan;
+}
+
+QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName) {
+    const EncodePlan Plan = FfmpegPlan(Job);
+    return PlanScript(Plan, Purpose(Job.Bitrate),
+                      VideoBeside(ScriptName, QStringLiteral("ffmpeg"), Plan.Extension));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/encode_job.h"
+#include "output/encode_plan.h"
 
 #include <QString>
 
@@ -18,3 +19,7 @@
 // bitrate, a WAV track without an audio bitrate, margins that leave no
 // picture, and a name no shell word can carry.
 QString FfmpegCommandText(const EncodeJob& Job, const QString& ScriptName);
+
+// The programs of that encode, the video written to the plan's output.
+// Raises KadrelError as FfmpegCommandText does.
+EncodePlan FfmpegPlan(const EncodeJob& Job);

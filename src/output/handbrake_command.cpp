@@ -22,22 +22,26 @@ QString Decimals(double Value) {
 // The crop, then the size: custom anamorphic with square pixels and no kept
 // display aspect is the one mode in which HandBrake takes width and height
 // as given.
-QStringList PictureLines(const EncodeJob& Job) {
+QStringList PictureWords(const EncodeJob& Job) {
     const PictureArea Area = CroppedArea(Job);
     const int Bottom = Job.Source.Height - Area.Top - Area.Height;
     const int Right = Job.Source.Width - Area.Left - Area.Width;
-    QStringList Size{QStringLiteral("-w"), QString::number(Job.Size.Width), QStringLiteral("-l"),
-                     QString::number(Job.Size.Height)};
+    QStringList Words{
+        QStringLiteral("--crop"),
+        QStringLiteral("%1:%2:%3:%4").arg(Area.Top).arg(Bottom).arg(Area.Left).arg(Right),
+        QStringLiteral("--custom-anamorphic"),
+        QStringLiteral("--pixel-aspect"),
+        QStringLiteral("1:1"),
+        QStringLiteral("--no-keep-display-aspect"),
+        QStringLiteral("--modulus"),
+        QStringLiteral("2"),
+        QStringLiteral("-w"),
+        QString::number(Job.Size.Width),
+        QStringLiteral("-l"),
+        QString::number(Job.Size.Height)};
     if (OutputRate(Job).isValid())
-        Size << QStringLiteral("-r") << HandBrakeRate(OutputRate(Job));
-    Size << QStringLiteral("--cfr");
-    return {ShellWords(
-                {QStringLiteral("--crop"),
-                 QStringLiteral("%1:%2:%3:%4").arg(Area.Top).arg(Bottom).arg(Area.Left).arg(Right),
-                 QStringLiteral("--custom-anamorphic"), QStringLiteral("--pixel-aspect"),
-                 QStringLiteral("1:1"), QStringLiteral("--no-keep-display-aspect"),
-                 QStringLiteral("--modulus"), QStringLiteral("2")}),
-            ShellWords(Size)};
+        Words << QStringLiteral("-r") << HandBrakeRate(OutputRate(Job));
+    return Words << QStringLiteral("--cfr");
 }
 
 // HandBrake's filters for the source's scan: bwdif on every frame of interlaced video; for
@@ -55,12 +59,6 @@ QStringList ScanWords(ScanHandling Handling) {
     }
 }
 
-// The line of the scan filters, none where the frames stay as they are.
-QStringList ScanLine(const EncodeJob& Job) {
-    const QStringList Words = ScanWords(ChosenScanHandling(Job));
-    return Words.isEmpty() ? QStringList() : QStringList{ShellWords(Words)};
-}
-
 QStringList AudioWords(const BitrateJob& Bitrate) {
     if (Bitrate.AudioKbps <= 0)
         return {QStringLiteral("-a"), QStringLiteral("none")};
@@ -75,7 +73,7 @@ QString HandBrakeRate(const Fraction& Rate) {
     return Decimals(Rate.value());
 }
 
-QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
+EncodePlan HandBrakePlan(const EncodeJob& Job) {
     CheckFrameSize(Job);
     CheckVideoBitrate(Job);
     if (!Job.Wav.isEmpty())
@@ -86,6 +84,55 @@ QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
         throw KadrelError(QStringLiteral("HandBrake writes even frame sizes only; choose an even "
                                          "width and height or the ffmpeg command"));
     const SourceInfo& Source = Job.Source;
+    EncodePlan Plan;
+    Plan.Extension = QStringLiteral("mkv");
+    Plan.Seconds = Source.Seconds;
+    Plan.TargetMB = Job.Bitrate.TargetMB;
+
+    QStringList Input{QStringLiteral("-i")};
+    if (Source.Kind == SourceKind::DvdTitle) {
+        // HandBrake reads the disc's structure itself and plays the title.
+        Input << ArgumentPath(Source.Path) << QStringLiteral("-t")
+              << QString::number(Source.Title > 0 ? Source.Title : 1);
+    } else if (NeedsProgramCopy(Source)) {
+        // HandBrake reads a recording's first program: the chosen one is copied out first.
+        const QString Copy = QLatin1String(PlanWork) + QStringLiteral("/program.ts");
+        QStringList Words = ProgramCopyWords(Source) << Copy;
+        Plan.Steps << PlanStep{QStringLiteral("HandBrake reads a recording's first program: "
+                                              "program %1 is copied out first, unchanged.")
+                                   .arg(Source.Title),
+                               std::nullopt, PlanCommand{Words.takeFirst(), Words}, QString()};
+        Input << Copy;
+    } else if (const QStringList Files = VideoFiles(Source); Files.size() == 1) {
+        Input << ArgumentPath(Files[0]);
+    } else {
+        const QString Joined = QLatin1String(PlanWork) + QStringLiteral("/joined.mpg");
+        QStringList Arguments{QStringLiteral("--")};
+        for (const QString& File : Files)
+            Arguments << ArgumentPath(File);
+        Plan.Steps << PlanStep{QStringLiteral("HandBrake reads one file: the source's files are "
+                                              "joined first."),
+                               std::nullopt, PlanCommand{QStringLiteral("cat"), Arguments}, Joined};
+        Input << Joined;
+    }
+    const QStringList Arguments =
+        Input << QStringLiteral("-o") << QLatin1String(PlanOutput) << QStringLiteral("-f")
+              << QStringLiteral("av_mkv") << QStringLiteral("-e") << QStringLiteral("x264")
+              << QStringLiteral("-b") << QString::number(Job.Bitrate.VideoKbps)
+              << QStringLiteral("-2") << QStringLiteral("-T") << PictureWords(Job)
+              << ScanWords(ChosenScanHandling(Job)) << AudioWords(Job.Bitrate);
+    Plan.Steps << PlanStep{QStringLiteral("Two passes: the statistics, then the video at its "
+                                          "bitrate with the sound"),
+                           std::nullopt,
+                           PlanCommand{QStringLiteral("HandBrakeCLI"), Arguments},
+                           QString(),
+                           PlanProgress::HandBrake,
+                           2};
+    return Plan;
+}
+
+QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
+    const EncodePlan Plan = HandBrakePlan(Job);
     const QString Comment =
         QStringLiteral("Written by Kadrel: encodes the video with HandBrake's command-line "
                        "program in two passes into a Matroska file of H.264 video at %1 kbit/s%2.\n"
@@ -94,42 +141,6 @@ QString HandBrakeCommandText(const EncodeJob& Job, const QString& ScriptName) {
             .arg(Job.Bitrate.AudioKbps > 0
                      ? QStringLiteral(" and MP3 audio at %1 kbit/s").arg(Job.Bitrate.AudioKbps)
                      : QString());
-    QString Text = ShellScriptHead(
-        Comment, VideoBeside(ScriptName, QStringLiteral("handbrake"), QStringLiteral("mkv")));
-
-    QStringList Input;
-    if (Source.Kind == SourceKind::DvdTitle) {
-        // HandBrake reads the disc's structure itself and plays the title.
-        Input << QStringLiteral("-i") << ArgumentPath(Source.Path) << QStringLiteral("-t")
-              << QString::number(Source.Title > 0 ? Source.Title : 1);
-    } else if (NeedsProgramCopy(Source)) {
-        Text += QStringLiteral("\n# HandBrake reads a recording's first program: program %1 is "
-                               "copied out beside the output first, unchanged.\n"
-                               "program=$(mktemp -- \"$out.XXXXXX\")\n"
-                               "trap 'rm -f -- \"$program\"' EXIT\n")
-                    .arg(Source.Title) +
-                ShellWords(ProgramCopyWords(Source)) + QStringLiteral(" \"$program\"\n");
-    } else if (const QStringList Files = VideoFiles(Source); Files.size() == 1) {
-        Input << QStringLiteral("-i") << ArgumentPath(Files[0]);
-    } else {
-        Text += QStringLiteral("\n# HandBrake reads one file: the source's files are joined "
-                               "beside the output first.\n"
-                               "joined=$(mktemp -- \"$out.XXXXXX\")\n"
-                               "trap 'rm -f -- \"$joined\"' EXIT\n") +
-                JoinedVideoFunction(Files) + QStringLiteral("video >\"$joined\"\n");
-    }
-    const QString InputWords = !Input.isEmpty()           ? ShellWords(Input)
-                               : NeedsProgramCopy(Source) ? QStringLiteral("-i \"$program\"")
-                                                          : QStringLiteral("-i \"$joined\"");
-    const QStringList Video{QStringLiteral("-f"), QStringLiteral("av_mkv"),
-                            QStringLiteral("-e"), QStringLiteral("x264"),
-                            QStringLiteral("-b"), QString::number(Job.Bitrate.VideoKbps),
-                            QStringLiteral("-2"), QStringLiteral("-T")};
-    Text +=
-        QLatin1Char('\n') + CommandLines(QStringList{QStringLiteral("HandBrakeCLI ") + InputWords +
-                                                         QStringLiteral(" -o \"$out\""),
-                                                     ShellWords(Video)} +
-                                         PictureLines(Job) + ScanLine(Job) +
-                                         QStringList{ShellWords(AudioWords(Job.Bitrate))});
-    return Text;
+    return PlanScript(Plan, Comment,
+                      VideoBeside(ScriptName, QStringLiteral("handbrake"), Plan.Extension));
 }

@@ -1,5 +1,6 @@
 #include "output/script_format.h"
 
+#include "core/errors.h"
 #include "output/avs_script.h"
 #include "output/ffmpeg_command.h"
 #include "output/handbrake_command.h"
@@ -92,4 +93,19 @@ QString ScriptText(ScriptFormat Format, const EncodeJob& Job, const QString& Scr
         break;
     }
     return HandBrakeCommandText(Job, ScriptName);
+}
+
+EncodePlan PlanOf(ScriptFormat Format, const EncodeJob& Job) {
+    switch (Format) {
+    case ScriptFormat::Ffmpeg:
+        return FfmpegPlan(Job);
+    case ScriptFormat::HandBrake:
+        return HandBrakePlan(Job);
+    case ScriptFormat::AviSynth:
+    case ScriptFormat::VapourSynth:
+        break;
+    }
+    throw KadrelError(QStringLiteral("Only the ffmpeg and HandBrake commands can be run from "
+                                     "Kadrel; the %1 is read by its own program")
+                          .arg(FormatInfo(Format).Title));
 }

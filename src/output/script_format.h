@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/encode_job.h"
+#include "output/encode_plan.h"
 
 #include <QList>
 #include <QString>
@@ -54,3 +55,8 @@ bool FormatFits(ScriptFormat Format, SourceKind Kind);
 // AviSynth script names the project by it, the commands put their video
 // beside it). Raises KadrelError as the format's writer does.
 QString ScriptText(ScriptFormat Format, const EncodeJob& Job, const QString& ScriptName);
+
+// The programs that carry out Job's encode in Format, for an encode run from
+// the program. Raises KadrelError for a script format another program runs
+// (AviSynth, VapourSynth) and as the format's writer does.
+EncodePlan PlanOf(ScriptFormat Format, const EncodeJob& Job);

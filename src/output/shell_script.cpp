@@ -2,6 +2,9 @@
 
 #include "output/quoting.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Text as comment lines of at most 78 characters, a line for each of its
@@ -22,6 +25,47 @@ QString CommentLines(const QString& Text) {
     return Lines;
 }
 
+// Word of a plan's arguments in the shell: the output and the work folder by
+// their variables, every other word quoted.
+QString PlanWord(const QString& Word) {
+    for (const auto& [Place, Variable] :
+         {std::pair{QLatin1String(PlanOutput), QLatin1String("\"$out\"")},
+          std::pair{QLatin1String(PlanWork), QLatin1String("\"$work\"")}}) {
+        if (Word == Place)
+            return Variable;
+        if (Word.startsWith(Place + QLatin1Char('/')))
+            return Variable + ShellWord(Word.mid(Place.size()));
+    }
+    return ShellWord(Word);
+}
+
+bool UsesWork(const PlanCommand& Command) {
+    return std::any_of(Command.Arguments.begin(), Command.Arguments.end(), [](const QString& Word) {
+        return Word.startsWith(QLatin1String(PlanWork));
+    });
+}
+
+// Command as shell words over several lines of at most 80 characters where
+// the words allow: a line breaks only before an option, which stays beside
+// its value.
+QString CommandText(const PlanCommand& Command) {
+    QStringList Words{ShellWord(Command.Program)};
+    for (const QString& Word : Command.Arguments)
+        Words << PlanWord(Word);
+    QStringList Lines{Words[0]};
+    for (int I = 1; I < Words.size(); ++I) {
+        const bool Option = Words[I].startsWith(QLatin1Char('-'));
+        qsizetype Width = Words[I].size();
+        if (Option && I + 1 < Words.size() && !Words[I + 1].startsWith(QLatin1Char('-')))
+            Width += 1 + Words[I + 1].size();
+        if (Option && Lines.last().size() + 1 + Width > 76)
+            Lines << Words[I];
+        else
+            Lines.last() += QLatin1Char(' ') + Words[I];
+    }
+    return CommandLines(Lines);
+}
+
 } // namespace
 
 QString ShellScriptHead(const QString& Comment, const QString& Output) {
@@ -39,18 +83,38 @@ QString ShellScriptHead(const QString& Comment, const QString& Output) {
                       .arg(ShellWord(ArgumentPath(Output)));
 }
 
-QString JoinedVideoFunction(const QStringList& Files, const QString& OnFailure) {
-    QStringList Words{QStringLiteral("cat"), QStringLiteral("--")};
-    for (const QString& File : Files)
-        Words << ArgumentPath(File);
-    return VideoFunction(Words, OnFailure);
-}
-
-QString VideoFunction(const QStringList& Words, const QString& OnFailure) {
-    QString Body = ShellWords(Words);
-    if (!OnFailure.isEmpty())
-        Body += QStringLiteral(" || ") + OnFailure;
-    return QStringLiteral("video() {\n    %1\n}\n").arg(Body);
+QString PlanScript(const EncodePlan& Plan, const QString& Comment, const QString& Output) {
+    QString Text = ShellScriptHead(Comment, Output);
+    const bool Work = std::any_of(Plan.Steps.begin(), Plan.Steps.end(), [](const PlanStep& Step) {
+        return Step.Reader || !Step.StandardOutput.isEmpty() || UsesWork(Step.Command);
+    });
+    if (Work)
+        Text += QStringLiteral("\n# The passes' statistics and copies go to a folder of their own "
+                               "beside the output.\n"
+                               "work=$(mktemp -d -- \"$out.XXXXXX\")\n"
+                               "trap 'rm -rf -- \"$work\"' EXIT\n");
+    const std::optional<PlanCommand>* Defined = nullptr;
+    for (const PlanStep& Step : Plan.Steps) {
+        Text += QStringLiteral("\n# %1\n").arg(Step.Purpose);
+        QString Line = CommandText(Step.Command);
+        if (!Step.StandardOutput.isEmpty())
+            Line.insert(Line.size() - 1, QStringLiteral(" >") + PlanWord(Step.StandardOutput));
+        if (Step.Reader) {
+            // The same reader feeds every pass: its function is written once.
+            if (!Defined || (*Defined)->Program != Step.Reader->Program ||
+                (*Defined)->Arguments != Step.Reader->Arguments) {
+                QStringList Words{Step.Reader->Program};
+                Words += Step.Reader->Arguments;
+                Text += QStringLiteral("video() {\n    %1 || : >\"$work/unread\"\n}\n")
+                            .arg(ShellWords(Words));
+                Defined = &Step.Reader;
+            }
+            Line = QStringLiteral("video | ") + Line;
+            Line += QStringLiteral("[ ! -e \"$work/unread\" ] || { rm -f -- \"$out\"; exit 1; }\n");
+        }
+        Text += Line;
+    }
+    return Text;
 }
 
 QString CommandLines(const QStringList& Parts) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/encode_plan.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,16 +16,13 @@
 // comment.
 QString ShellScriptHead(const QString& Comment, const QString& Output);
 
-// A shell function "video" that runs the command Words (each quoted), whose standard output the
-// encoding program reads; OnFailure, where given, runs when the command fails (see below).
-QString VideoFunction(const QStringList& Words, const QString& OnFailure = {});
-
-// A shell function "video" that writes Files one after the other to its
-// standard output, for programs that read several files as one stream. A
-// POSIX shell tells only the last status of a pipeline, so where the
-// function feeds a pipe, OnFailure (a command run when a file cannot be
-// read) must leave a mark the script checks after the pipe.
-QString JoinedVideoFunction(const QStringList& Files, const QString& OnFailure = {});
+// Plan as a script that writes Output: the head above, a private folder
+// beside the output for the plan's {work} files (removed when the script
+// ends), and each step as a command. A step's reader runs in a function
+// "video" piped into the step's command; a POSIX shell tells only the last
+// status of a pipe, so a failing reader leaves a mark the script checks
+// after the step, removing the output and stopping.
+QString PlanScript(const EncodePlan& Plan, const QString& Comment, const QString& Output);
 
 // One command written over several lines: Parts (each already quoted
 // words) joined by a backslash, a line break and an indent.

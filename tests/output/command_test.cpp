@@ -18,6 +18,18 @@
 
 namespace {
 
+// True where Words holds Part as consecutive words.
+bool HasWords(const QStringList& Words, const QStringList& Part) {
+    for (qsizetype I = 0; I + Part.size() <= Words.size(); ++I)
+        if (Words.mid(I, Part.size()) == Part)
+            return true;
+    return false;
+}
+
+QStringList Words(const char* Text) {
+    return QString::fromUtf8(Text).split(QLatin1Char(' '));
+}
+
 TEST(FfmpegCommand, JoinsAProjectsFilesAndEncodesInTwoPassesToAvi) {
     EXPECT_EQ(FfmpegCommandText(ProjectJob(), QStringLiteral("/out/film.sh")), R"(#!/bin/sh
 # Written by Kadrel: encodes the video with the ffmpeg tool in two passes into
@@ -31,27 +43,27 @@ if [ -e "$out" ]; then
     exit 1
 fi
 
-# The first pass's statistics go to a folder of their own.
-log=$(mktemp -d)
-trap 'rm -rf -- "$log"' EXIT
+# The passes' statistics and copies go to a folder of their own beside the output.
+work=$(mktemp -d -- "$out.XXXXXX")
+trap 'rm -rf -- "$work"' EXIT
 
-# The source's files play one after the other.
+# Pass 1 of 2: the statistics of the video
 video() {
-    cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB || : >"$log/unread"
+    cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB || : >"$work/unread"
 }
+video | ffmpeg -nostdin -hide_banner -i pipe:0 -map 0:v:0 \
+    -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
+    -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic \
+    -b:v 946k -pass 1 -passlogfile "$work"/pass -an -f avi -y /dev/null
+[ ! -e "$work/unread" ] || { rm -f -- "$out"; exit 1; }
 
-video | ffmpeg -nostdin -hide_banner -i pipe:0 \
-    -map 0:v:0 -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
-    -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic -b:v 946k \
-    -pass 1 -passlogfile "$log/pass" -an -f avi -y /dev/null
-[ ! -e "$log/unread" ] || { rm -f -- "$out"; exit 1; }
-video | ffmpeg -nostdin -hide_banner -i pipe:0 \
-    -map 0:v:0 -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
-    -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic -b:v 946k \
-    -pass 2 -passlogfile "$log/pass" \
-    -map '0:a:0?' -c:a libmp3lame -b:a 128k -ac 2 \
-    -f avi -n "$out"
-[ ! -e "$log/unread" ] || { rm -f -- "$out"; exit 1; }
+# Pass 2 of 2: the video at its bitrate, with the sound
+video | ffmpeg -nostdin -hide_banner -i pipe:0 -map 0:v:0 \
+    -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
+    -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic \
+    -b:v 946k -pass 2 -passlogfile "$work"/pass -map '0:a:0?' -c:a libmp3lame \
+    -b:a 128k -ac 2 -f avi -n "$out"
+[ ! -e "$work/unread" ] || { rm -f -- "$out"; exit 1; }
 )");
 }
 
@@ -59,18 +71,22 @@ TEST(FfmpegCommand, ReadsOneFileDirectlyTakesAWavAndPicksAProgram) {
     EncodeJob Job = FileJob(QStringLiteral("-it's.vob"));
     Job.Wav = QStringLiteral("/audio/film.wav");
     Job.Crop = {};
-    QString Text = FfmpegCommandText(Job, QStringLiteral("-x.sh"));
-    EXPECT_TRUE(Text.contains("\nout=./-x.avi\n")) << Text.toStdString();
+    EncodePlan Plan = FfmpegPlan(Job);
+    ASSERT_EQ(Plan.Steps.size(), 2);
+    EXPECT_FALSE(Plan.Steps[0].Reader);
+    const QStringList& First = Plan.Steps[0].Command.Arguments;
+    const QStringList& Second = Plan.Steps[1].Command.Arguments;
     EXPECT_TRUE(
-        Text.contains("\nffmpeg -nostdin -hide_banner -i './-it'\\''s.vob' \\\n"
-                      "    -map 0:v:0 -vf scale=640:352:flags=lanczos:param0=4,setsar=1 \\\n"
-                      "    -r 30000/1001 "))
-        << Text.toStdString();
-    EXPECT_TRUE(Text.contains("\nffmpeg -nostdin -hide_banner -i './-it'\\''s.vob' -i "
-                              "/audio/film.wav \\\n"))
-        << Text.toStdString();
-    EXPECT_TRUE(Text.contains("    -map 1:a:0 -c:a libmp3lame -b:a 128k -ac 2 \\\n"))
-        << Text.toStdString();
+        HasWords(First, {"-i", "./-it's.vob", "-map", "0:v:0", "-vf",
+                         "scale=640:352:flags=lanczos:param0=4,setsar=1", "-r", "30000/1001"}))
+        << First.join(' ').toStdString();
+    EXPECT_FALSE(First.contains("/audio/film.wav"));
+    EXPECT_TRUE(HasWords(Second, {"-i", "./-it's.vob", "-i", "/audio/film.wav"}));
+    EXPECT_TRUE(HasWords(Second, Words("-map 1:a:0 -c:a libmp3lame -b:a 128k -ac 2")));
+    EXPECT_EQ(Second.last(), QLatin1String(PlanOutput));
+    const QString Text = FfmpegCommandText(Job, QStringLiteral("-x.sh"));
+    EXPECT_TRUE(Text.contains("\nout=./-x.avi\n")) << Text.toStdString();
+    EXPECT_TRUE(Text.contains("-i './-it'\\''s.vob' -i /audio/film.wav")) << Text.toStdString();
     EXPECT_FALSE(Text.contains("video()")) << Text.toStdString();
 
     // Program 3 of a broadcast stream; without an audio bitrate the video alone.
@@ -79,12 +95,12 @@ TEST(FfmpegCommand, ReadsOneFileDirectlyTakesAWavAndPicksAProgram) {
     Job.Source.Title = 3;
     Job.Bitrate.AudioKbps = 0;
     Job.Size.Resize = Resizer::Bilinear;
-    Text = FfmpegCommandText(Job, QStringLiteral("/out/news.sh"));
-    EXPECT_EQ(
-        Text.count("-map 0:p:3:v:0 -vf crop=704:568:8:2,scale=640:352:flags=bilinear,setsar=1"), 2)
-        << Text.toStdString();
-    EXPECT_TRUE(Text.contains("    -pass 2 -passlogfile \"$log/pass\" \\\n    -an \\\n"))
-        << Text.toStdString();
+    Plan = FfmpegPlan(Job);
+    for (const PlanStep& Step : Plan.Steps)
+        EXPECT_TRUE(HasWords(Step.Command.Arguments,
+                             Words("-map 0:p:3:v:0 -vf "
+                                   "crop=704:568:8:2,scale=640:352:flags=bilinear,setsar=1")));
+    EXPECT_TRUE(HasWords(Plan.Steps[1].Command.Arguments, {"-an", "-f", "avi"}));
 }
 
 TEST(HandBrakeCommand, JoinsAProjectsFilesBesideTheOutputAndSetsCropSizeAndRate) {
@@ -101,19 +117,18 @@ if [ -e "$out" ]; then
     exit 1
 fi
 
-# HandBrake reads one file: the source's files are joined beside the output first.
-joined=$(mktemp -- "$out.XXXXXX")
-trap 'rm -f -- "$joined"' EXIT
-video() {
-    cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB
-}
-video >"$joined"
+# The passes' statistics and copies go to a folder of their own beside the output.
+work=$(mktemp -d -- "$out.XXXXXX")
+trap 'rm -rf -- "$work"' EXIT
 
-HandBrakeCLI -i "$joined" -o "$out" \
-    -f av_mkv -e x264 -b 946 -2 -T \
-    --crop 2:6:8:8 --custom-anamorphic --pixel-aspect 1:1 --no-keep-display-aspect --modulus 2 \
-    -w 640 -l 352 -r 25 --cfr \
-    -E mp3 -B 128 -6 stereo
+# HandBrake reads one file: the source's files are joined first.
+cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB >"$work"/joined.mpg
+
+# Two passes: the statistics, then the video at its bitrate with the sound
+HandBrakeCLI -i "$work"/joined.mpg -o "$out" -f av_mkv -e x264 -b 946 -2 -T \
+    --crop 2:6:8:8 --custom-anamorphic --pixel-aspect 1:1 \
+    --no-keep-display-aspect --modulus 2 -w 640 -l 352 -r 25 --cfr -E mp3 -B 128 \
+    -6 stereo
 )");
 }
 
@@ -123,20 +138,23 @@ TEST(HandBrakeCommand, ReadsADiscTitleOrOneFileAndLeavesOutTheSoundWithoutABitra
     Job.Source.Files.clear();
     Job.Source.Title = 4;
     Job.Bitrate.AudioKbps = 0;
-    QString Text = HandBrakeCommandText(Job, QStringLiteral("/out/disc.sh"));
-    EXPECT_TRUE(Text.contains("\nHandBrakeCLI -i /dvd/-disc.iso -t 4 -o \"$out\" \\\n"))
-        << Text.toStdString();
-    EXPECT_TRUE(Text.contains("    -w 640 -l 352 -r 29.97 --cfr \\\n    -a none\n"))
-        << Text.toStdString();
-    EXPECT_FALSE(Text.contains("joined")) << Text.toStdString();
+    EncodePlan Plan = HandBrakePlan(Job);
+    ASSERT_EQ(Plan.Steps.size(), 1);
+    QStringList Arguments = Plan.Steps[0].Command.Arguments;
+    EXPECT_TRUE(HasWords(Arguments, {"-i", "/dvd/-disc.iso", "-t", "4", "-o", PlanOutput}))
+        << Arguments.join(' ').toStdString();
+    EXPECT_TRUE(HasWords(Arguments, Words("-w 640 -l 352 -r 29.97 --cfr -a none")))
+        << Arguments.join(' ').toStdString();
 
     Job = FileJob(QStringLiteral("-film.vob"));
     Job.Source.FrameRate = Fraction();
-    Text = HandBrakeCommandText(Job, QStringLiteral("film.sh"));
-    EXPECT_TRUE(Text.contains("\nout=./film.mkv\n")) << Text.toStdString();
-    EXPECT_TRUE(Text.contains("\nHandBrakeCLI -i ./-film.vob -o \"$out\" \\\n"))
-        << Text.toStdString();
-    EXPECT_TRUE(Text.contains("    -w 640 -l 352 --cfr \\\n")) << Text.toStdString();
+    Plan = HandBrakePlan(Job);
+    ASSERT_EQ(Plan.Steps.size(), 1);
+    Arguments = Plan.Steps[0].Command.Arguments;
+    EXPECT_TRUE(HasWords(Arguments, {"-i", "./-film.vob", "-o", PlanOutput}));
+    EXPECT_TRUE(HasWords(Arguments, Words("-w 640 -l 352 --cfr")));
+    EXPECT_TRUE(
+        HandBrakeCommandText(Job, QStringLiteral("film.sh")).contains("\nout=./film.mkv\n"));
 }
 
 TEST(HandBrakeRate, WritesTheNtscRatesByHandBrakesOwnNames) {
@@ -320,10 +338,18 @@ TEST(WrittenCommands, ReadADiscTitleByItsCellsAndARecordingsProgramAlone) {
     Job.Source.Kind = SourceKind::DvdTitle;
     Job.Source.Path = QStringLiteral("/dvd/-disc's.iso");
     Job.Source.Title = 2;
-    QString Text = FfmpegCommandText(Job, QStringLiteral("/out/disc.sh"));
+    const EncodePlan Plan = FfmpegPlan(Job);
+    for (const PlanStep& Step : Plan.Steps) {
+        ASSERT_TRUE(Step.Reader);
+        EXPECT_EQ(Step.Reader->Program, ProgramPath());
+        EXPECT_EQ(Step.Reader->Arguments,
+                  QStringList({"stream", "--title", "2", "/dvd/-disc's.iso"}));
+        EXPECT_TRUE(HasWords(Step.Command.Arguments, {"-i", "pipe:0"}));
+    }
     // A reader that fails leaves a mark: the shell tells only ffmpeg's status.
+    const QString Text = FfmpegCommandText(Job, QStringLiteral("/out/disc.sh"));
     EXPECT_TRUE(Text.contains(QStringLiteral("\nvideo() {\n    %1 stream --title 2 "
-                                             "'/dvd/-disc'\\''s.iso' || : >\"$log/unread\"\n}\n")
+                                             "'/dvd/-disc'\\''s.iso' || : >\"$work/unread\"\n}\n")
                                   .arg(ShellWord(ProgramPath()))))
         << Text.toStdString();
     EXPECT_EQ(Text.count("\nvideo | ffmpeg -nostdin -hide_banner -i pipe:0"), 2)
@@ -335,11 +361,12 @@ TEST(WrittenCommands, ReadADiscTitleByItsCellsAndARecordingsProgramAlone) {
     Job.Source.Kind = SourceKind::TransportStream;
     Job.Source.Title = 102;
     Job.Source.Titles = {TitleInfo{101}, TitleInfo{102}};
-    Text = HandBrakeCommandText(Job, QStringLiteral("/out/news.sh"));
-    EXPECT_TRUE(Text.contains("program=$(mktemp -- \"$out.XXXXXX\")\n"
-                              "trap 'rm -f -- \"$program\"' EXIT\n"
-                              "ffmpeg -nostdin -v error -i /rec/news.ts -map 0:p:102:v:0 "
-                              "-map '0:p:102:a?' -c copy -f mpegts -y \"$program\"\n\n"
-                              "HandBrakeCLI -i \"$program\" -o \"$out\""))
-        << Text.toStdString();
+    const EncodePlan Copied = HandBrakePlan(Job);
+    ASSERT_EQ(Copied.Steps.size(), 2);
+    const QString Copy = QLatin1String(PlanWork) + QStringLiteral("/program.ts");
+    EXPECT_EQ(Copied.Steps[0].Command.Program, "ffmpeg");
+    EXPECT_EQ(Copied.Steps[0].Command.Arguments,
+              QStringList({"-nostdin", "-v", "error", "-i", "/rec/news.ts", "-map", "0:p:102:v:0",
+                           "-map", "0:p:102:a?", "-c", "copy", "-f", "mpegts", "-y", Copy}));
+    EXPECT_TRUE(HasWords(Copied.Steps[1].Command.Arguments, {"-i", Copy, "-o", PlanOutput}));
 }
