@@ -131,12 +131,13 @@ QString EncodeRunner::checkUpFront() {
     const QString Extension = Plan.Extension.isEmpty() ? Target.suffix() : Plan.Extension;
     QTemporaryFile Reserved(Output + QStringLiteral(".kadrel-partial-XXXXXX") +
                             (Extension.isEmpty() ? QString() : QLatin1Char('.') + Extension));
-    Reserved.setAutoRemove(false);
     if (!Work->isValid() || !Reserved.open())
         return QStringLiteral("Cannot write in the folder \"%1\": %2")
             .arg(Target.absolutePath(),
                  Work->isValid() ? Reserved.errorString() : Work->errorString());
+    // A unique name, not a file: the encoder is told never to replace one.
     Partial = Reserved.fileName();
+    Reserved.remove();
     return checkFreeSpace();
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
@@ -55,8 +56,6 @@ TKadrel_Encode::TKadrel_Encode(std::function<EncodeJob()> CurrentJob, QWidget* P
     connect(Queue.get(), &EncodeQueue::entryChanged, this, &TKadrel_Encode::ShowEntry);
     connect(Queue.get(), &EncodeQueue::progress, this, &TKadrel_Encode::ShowProgress);
     connect(Queue.get(), &EncodeQueue::stopped, this, &TKadrel_Encode::ShowButtons);
-    // Added titles of one disc wait for a later version of this window.
-    Form->bAddTitles->hide();
     ShowQueue();
 }
 

@@ -44,28 +44,36 @@ protected:
 
 QTemporaryDir* EncodeCommand::Sources = nullptr;
 
-TEST_F(EncodeCommand, EncodesTheClipAndComparesItWithTheTarget) {
-    const ProgramRun Run =
-        Encode({QStringLiteral("-o"), Output(), QStringLiteral("--frame-size"),
-                QStringLiteral("160x128"), QStringLiteral("--size"), QStringLiteral("0.06"),
-                QStringLiteral("--audio"), QStringLiteral("0"), QStringLiteral("--json")});
-    ASSERT_TRUE(Run.Ok()) << Run.Err.toStdString();
-    EXPECT_EQ(Entries(Out.path()), QStringList{QStringLiteral("clip out.avi")});
-    const QList<QByteArray> Lines = Run.Out.trimmed().split('\n');
-    ASSERT_GE(Lines.size(), 2);
-    bool Progressed = false;
-    for (const QByteArray& Line : Lines.first(Lines.size() - 1))
-        Progressed = Progressed || QJsonDocument::fromJson(Line)
-                                           .object()
-                                           .value(QStringLiteral("pass_percent"))
-                                           .toDouble() > 0;
-    EXPECT_TRUE(Progressed) << Run.Out.toStdString();
-    const QJsonObject Done = QJsonDocument::fromJson(Lines.last()).object();
-    EXPECT_EQ(Done.value(QStringLiteral("event")).toString(), QStringLiteral("done"));
-    EXPECT_EQ(Done.value(QStringLiteral("bytes")).toInteger(), QFileInfo(Output()).size());
-    // Two passes land a file this small within a fifth of the target.
-    EXPECT_LT(std::abs(Done.value(QStringLiteral("deviation_percent")).toDouble()), 20)
-        << Run.Out.toStdString();
+TEST_F(EncodeCommand, EncodesTheClipWithEitherEncoderAndComparesItWithTheTarget) {
+    for (const char* Format : {"ffmpeg", "handbrake"}) {
+        SCOPED_TRACE(Format);
+        const QString Name = QStringLiteral("clip %1.video").arg(QLatin1String(Format));
+        const QString Output = Out.filePath(Name);
+        const ProgramRun Run =
+            Encode({QStringLiteral("-o"), Output, QStringLiteral("--format"), QLatin1String(Format),
+                    QStringLiteral("--frame-size"), QStringLiteral("160x128"),
+                    QStringLiteral("--size"), QStringLiteral("0.06"), QStringLiteral("--audio"),
+                    QStringLiteral("0"), QStringLiteral("--json")});
+        ASSERT_TRUE(Run.Ok()) << Run.Err.toStdString();
+        EXPECT_TRUE(Entries(Out.path()).contains(Name));
+        const QList<QByteArray> Lines = Run.Out.trimmed().split('\n');
+        ASSERT_GE(Lines.size(), 2);
+        bool Progressed = false;
+        for (const QByteArray& Line : Lines.first(Lines.size() - 1))
+            Progressed = Progressed || QJsonDocument::fromJson(Line)
+                                               .object()
+                                               .value(QStringLiteral("pass_percent"))
+                                               .toDouble() > 0;
+        EXPECT_TRUE(Progressed) << Run.Out.toStdString();
+        const QJsonObject Done = QJsonDocument::fromJson(Lines.last()).object();
+        EXPECT_EQ(Done.value(QStringLiteral("event")).toString(), QStringLiteral("done"));
+        EXPECT_EQ(Done.value(QStringLiteral("bytes")).toInteger(), QFileInfo(Output).size());
+        // Two passes land even a file this small within a fifth of the target.
+        EXPECT_LT(std::abs(Done.value(QStringLiteral("deviation_percent")).toDouble()), 20)
+            << Run.Out.toStdString();
+    }
+    // Nothing but the two videos is left beside them.
+    EXPECT_EQ(Entries(Out.path()).size(), 2);
 }
 
 TEST_F(EncodeCommand, RefusesWrongUsageAndAnExistingOutput) {
@@ -82,9 +90,9 @@ TEST_F(EncodeCommand, RefusesWrongUsageAndAnExistingOutput) {
     ASSERT_TRUE(Existing.open(QIODevice::WriteOnly));
     Existing.write("precious");
     Existing.close();
-    const ProgramRun Run = Encode({QStringLiteral("-o"), Output(), QStringLiteral("--frame-size"),
-                                   QStringLiteral("160x128"), QStringLiteral("--bitrate"),
-                                   QStringLiteral("300")});
+    const ProgramRun Run =
+        Encode({QStringLiteral("-o"), Output(), QStringLiteral("--frame-size"),
+                QStringLiteral("160x128"), QStringLiteral("--bitrate"), QStringLiteral("300")});
     EXPECT_EQ(Run.Exit, 1);
     EXPECT_TRUE(Run.Err.contains("already exists")) << Run.Err.toStdString();
     ASSERT_TRUE(Existing.open(QIODevice::ReadOnly));
@@ -105,6 +113,35 @@ TEST_F(EncodeCommand, NamesTheMissingEncodersPackage) {
     ASSERT_TRUE(Process.waitForFinished(60000));
     EXPECT_EQ(Process.exitCode(), 1);
     EXPECT_TRUE(Process.readAllStandardError().contains("install the package \"handbrake-cli\""));
+    EXPECT_EQ(Entries(Out.path()), QStringList());
+}
+
+TEST_F(EncodeCommand, StopsOnSigtermAndLeavesNothing) {
+    // An ffmpeg that reports its first progress and then waits to be killed.
+    QTemporaryDir Tools;
+    ASSERT_TRUE(Tools.isValid());
+    WriteStandIn(Tools, QStringLiteral("ffmpeg"),
+                 "printf 'out_time_us=500000\\nprogress=continue\\n'\nexec sleep 1000\n");
+    QProcess Process;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("PATH"),
+                       Tools.path() + QLatin1Char(':') + Environment.value(QStringLiteral("PATH")));
+    Process.setProcessEnvironment(Environment);
+    Process.start(QStringLiteral(KADREL_EXECUTABLE),
+                  {QStringLiteral("encode"), Clip(), QStringLiteral("-o"), Output(),
+                   QStringLiteral("--frame-size"), QStringLiteral("160x128"),
+                   QStringLiteral("--bitrate"), QStringLiteral("300"), QStringLiteral("--json")});
+    // The encoder's first report: it runs.
+    QByteArray Said;
+    while (!Said.contains("\"pass\":1")) {
+        ASSERT_TRUE(Process.waitForReadyRead(60000)) << Said.toStdString();
+        Said += Process.readAllStandardOutput();
+    }
+    Process.terminate();
+    ASSERT_TRUE(Process.waitForFinished(60000));
+    EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Process.exitCode(), 1);
+    EXPECT_TRUE(Process.readAllStandardError().contains("Cancelled"));
     EXPECT_EQ(Entries(Out.path()), QStringList());
 }
 

@@ -5,6 +5,7 @@
 
 #include "ui_encode_window.h"
 
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTreeWidget>
 
@@ -53,8 +54,10 @@ protected:
 
 TEST_F(EncodeWindowTest, AQueueOfTwoJobsRunsToDoneAndLastsAcrossARestart) {
     Show(Kadrel_Encode);
-    Kadrel_Encode->queue().add(Entry(QStringLiteral("one"), FfmpegPass(Tools.filePath(QStringLiteral("one.args"))));
-    Kadrel_Encode->queue().add(Entry(QStringLiteral("two"), FfmpegPass(Tools.filePath(QStringLiteral("two.args"))));
+    Kadrel_Encode->queue().add(
+        Entry(QStringLiteral("one"), FfmpegPass(Tools.filePath(QStringLiteral("one.args")))));
+    Kadrel_Encode->queue().add(
+        Entry(QStringLiteral("two"), FfmpegPass(Tools.filePath(QStringLiteral("two.args")))));
     EXPECT_EQ(States(), (QStringList{QStringLiteral("Waiting"), QStringLiteral("Waiting")}));
     EXPECT_TRUE(Form().bStart->isEnabled());
     EXPECT_FALSE(Form().bCancel->isEnabled());
