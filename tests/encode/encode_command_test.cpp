@@ -20,8 +20,10 @@ protected:
     static void SetUpTestSuite() {
         Sources = new QTemporaryDir;
         ASSERT_TRUE(Sources->isValid());
-        // Two seconds of 176 x 144, enough for two passes to find their rate.
-        WriteTestVideo(Clip(), {.Width = 176, .Height = 144, .Frames = 50, .BitRateKbit = 800});
+        // Two seconds of 176 x 144 with grain, enough for two passes to find their rate and
+        // too busy for the encoders to stay under it.
+        WriteTestVideo(
+            Clip(), {.Width = 176, .Height = 144, .Frames = 50, .Noise = 12, .BitRateKbit = 800});
     }
     static void TearDownTestSuite() {
         delete Sources;
