@@ -62,7 +62,7 @@ TKadrel_Encode::TKadrel_Encode(std::function<EncodeJob()> CurrentJob, QWidget* P
 TKadrel_Encode::~TKadrel_Encode() = default;
 
 void TKadrel_Encode::AddJob(const EncodeJob& Job, ScriptFormat Format) {
-    if (Job.Source.Kind == SourceKind::None)
+    if (!IsVideo(Job.Source.Kind))
         throw KadrelError(QStringLiteral("Open a video in the crop window first"));
     if (Job.Size.Width <= 0 || Job.Size.Height <= 0)
         throw KadrelError(QStringLiteral("Choose a frame size first"));

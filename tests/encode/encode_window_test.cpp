@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "encode/encode_window.h"
+#include "source/source_probe.h"
 #include "stand_in.h"
+#include "test_video.h"
 #include "window_fixture.h"
 
 #include "ui_encode_window.h"
@@ -106,6 +108,35 @@ TEST_F(EncodeWindowTest, ClosingWhileAJobRunsAsksFirst) {
     EXPECT_FALSE(Kadrel_Encode->queue().running());
     EXPECT_EQ(States(), QStringList{QStringLiteral("Cancelled")});
     EXPECT_EQ(Entries(Out.path()), QStringList());
+}
+
+TEST_F(EncodeWindowTest, AddsAJobUnderTheChosenNameAndTellsWhatIsMissing) {
+    const QString Clip = Out.filePath(QStringLiteral("clip.vob"));
+    WriteTestVideo(Clip, {.Frames = 10});
+    EncodeJob Job;
+    Job.Source = ProbeSource(Clip);
+    Job.FrameRate = Job.Source.FrameRate;
+    Job.Size = {160, 128};
+    Job.Bitrate.VideoKbps = 300;
+    Job.Bitrate.TargetMB = 1.5;
+
+    // The name proposed is the film's beside it; the one chosen is kept.
+    const QString Chosen = Out.filePath(QStringLiteral("it's \"mine\".avi"));
+    Scripted.FileDialogAnswers = {{true, Chosen, 1}};
+    Kadrel_Encode->AddJob(Job, ScriptFormat::Ffmpeg);
+    ASSERT_EQ(Scripted.FileDialogRequests.size(), 1u);
+    EXPECT_EQ(Scripted.FileDialogRequests[0].FileName, Out.filePath(QStringLiteral("clip.avi")));
+    ASSERT_EQ(Kadrel_Encode->queue().entries().size(), 1);
+    EXPECT_EQ(Kadrel_Encode->queue().entries()[0].Output, Chosen);
+    EXPECT_EQ(Kadrel_Encode->queue().entries()[0].Plan.TargetMB, 1.5);
+    EXPECT_EQ(States(), QStringList{QStringLiteral("Waiting")});
+
+    // An existing file, a source that is no video, a script format: refused.
+    Scripted.FileDialogAnswers = {{true, Clip, 1}};
+    EXPECT_THROW(Kadrel_Encode->AddJob(Job, ScriptFormat::Ffmpeg), KadrelError);
+    EXPECT_THROW(Kadrel_Encode->AddJob(EncodeJob(), ScriptFormat::Ffmpeg), KadrelError);
+    EXPECT_THROW(Kadrel_Encode->AddJob(Job, ScriptFormat::VapourSynth), KadrelError);
+    EXPECT_EQ(Kadrel_Encode->queue().entries().size(), 1);
 }
 
 } // namespace
