@@ -1,4 +1,8 @@
 #include "encode/encode_progress.h"
+#include "encode/encode_queue.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,58 @@ TEST(EncodeProgressTest, SizeIsComparedWithTheTargetInPerCent) {
     EXPECT_EQ(TimeLeftText(3725), QStringLiteral("1:02:05"));
     EXPECT_EQ(TimeLeftText(65.4), QStringLiteral("1:05"));
     EXPECT_EQ(TimeLeftText(-1), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(EncodeQueueFileTest, KeepsEveryPlanAndMarksAJobCutShortByTheEnd) {
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    QueueEntry Running;
+    Running.Name = QStringLiteral("film.vob, title 2");
+    Running.Output = QStringLiteral("/v/film\n\"2\".avi");
+    Running.Plan.Extension = QStringLiteral("avi");
+    Running.Plan.Seconds = 5400;
+    Running.Plan.TargetMB = 700;
+    Running.Plan.Steps.append({QStringLiteral("Pass 1 of 1"),
+                               PlanCommand{QStringLiteral("/usr/bin/kadrel"),
+                                           {QStringLiteral("stream"), QStringLiteral("-x")}},
+                               {QStringLiteral("ffmpeg"), {QStringLiteral("{output}")}},
+                               QStringLiteral("{work}/log"),
+                               PlanProgress::HandBrake,
+                               2});
+    Running.State = QueueState::Running;
+    QueueEntry Done = Running;
+    Done.State = QueueState::Done;
+    Done.Message = QStringLiteral("700.0 MB");
+    const QString File = Folder.filePath(QStringLiteral("queue.json"));
+    QFile Written(File);
+    ASSERT_TRUE(Written.open(QIODevice::WriteOnly));
+    Written.write(QueueJson({Done, Running}));
+    Written.close();
+
+    const EncodeQueue Queue(File, Folder.path());
+    ASSERT_EQ(Queue.entries().size(), 2);
+    EXPECT_EQ(Queue.entries()[0].State, QueueState::Done);
+    EXPECT_EQ(Queue.entries()[0].Message, QStringLiteral("700.0 MB"));
+    const QueueEntry& Read = Queue.entries()[1];
+    EXPECT_EQ(Read.State, QueueState::Cancelled);
+    EXPECT_EQ(Read.Message, QStringLiteral("Stopped when Kadrel ended"));
+    EXPECT_EQ(Read.Output, Running.Output);
+    EXPECT_EQ(Read.Plan.Seconds, 5400);
+    EXPECT_EQ(Read.Plan.TargetMB, 700);
+    ASSERT_EQ(Read.Plan.Steps.size(), 1);
+    const PlanStep& Step = Read.Plan.Steps[0];
+    ASSERT_TRUE(Step.Reader);
+    EXPECT_EQ(Step.Reader->Arguments, Running.Plan.Steps[0].Reader->Arguments);
+    EXPECT_EQ(Step.Command.Arguments, QStringList{QStringLiteral("{output}")});
+    EXPECT_EQ(Step.StandardOutput, QStringLiteral("{work}/log"));
+    EXPECT_EQ(Step.Progress, PlanProgress::HandBrake);
+    EXPECT_EQ(Step.Passes, 2);
+    // A file that is not a queue gives an empty one.
+    EXPECT_TRUE(QueueOfJson("not json").isEmpty());
 }
 
 } // namespace
