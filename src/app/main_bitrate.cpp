@@ -5,6 +5,7 @@
 #include "bitrate/options_window.h"
 #include "core/errors.h"
 #include "core/std_func.h"
+#include "encode/encode_window.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 
@@ -129,6 +130,11 @@ void TKadrel_Main::iVideoSizeClick() {
 void TKadrel_Main::iViConfClick() {
     if (ShowModal(*Kadrel_Opt) == QDialog::Accepted)
         RecalcBitrate();
+}
+
+void TKadrel_Main::iEncodeClick() {
+    Kadrel_Encode->show();
+    Kadrel_Encode->raise();
 }
 
 void TKadrel_Main::cFreqCloseUp() {

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/ini_func.h"
 #include "core/std_func.h"
+#include "encode/encode_window.h"
 #include "framesize/resolution_window.h"
 #include "platform/desktop.h"
 #include "platform/hints.h"
@@ -78,9 +79,12 @@ void TKadrel_Main::BuildMenus() {
                          {"iSz650", "650 MB     (1x650 CD)", 650},
                          {"iSz1300", "1300 MB   (2x650 CDs)", 1300},
                          {"iSz1950", "1950 MB   (3x650 CDs)", 1950}});
-    MenuVideo =
-        MakeMenu(this, "MenuVideo",
-                 {{"iVideoSize", "Show size", 0}, {"N2", "-", 0}, {"iViConf", "Configure...", 0}});
+    MenuVideo = MakeMenu(this, "MenuVideo",
+                         {{"iVideoSize", "Show size", 0},
+                          {"N2", "-", 0},
+                          {"iViConf", "Configure...", 0},
+                          {"N5", "-", 0},
+                          {"iEncode", "Encode queue...", 0}});
     MenuItem(MenuAudio, "iAuExtAudio")->setCheckable(true);
     MenuItem(MenuVideo, "iVideoSize")->setCheckable(true);
 }
@@ -111,6 +115,8 @@ void TKadrel_Main::ConnectHandlers() {
                    &TKadrel_Main::iAdvancedClick);
     ConnectHandler(MenuItem(MenuVideo, "iViConf"), &QAction::triggered, this,
                    &TKadrel_Main::iViConfClick);
+    ConnectHandler(MenuItem(MenuVideo, "iEncode"), &QAction::triggered, this,
+                   &TKadrel_Main::iEncodeClick);
     ConnectHandler(Form->bAudio, &ImageButton::clicked, this, &TKadrel_Main::bAudioClick);
     ConnectHandler(Form->bSize, &ImageButton::clicked, this, &TKadrel_Main::bSizeClick);
     ConnectHandler(Form->bVideo, &ImageButton::clicked, this, &TKadrel_Main::bVideoClick);
@@ -205,6 +211,11 @@ void TKadrel_Main::SaveSettings() {
 }
 
 void TKadrel_Main::closeEvent(QCloseEvent* Event) {
+    // A running encode stops only when the user says so.
+    if (Kadrel_Encode && !Kadrel_Encode->MayClose()) {
+        Event->ignore();
+        return;
+    }
     FormClose();
     Event->accept();
 }

@@ -73,6 +73,10 @@ public:
     // as Autosize, the picker or the candidate keys last left it.
     CandidateTable& Candidates() { return Table; }
 
+    // The session's job with the bitrate fields as they stand: what the
+    // outputs and the Encode window are handed.
+    EncodeJob CurrentJob();
+
     Ui::TKadrel_Main& ui() { return *Form; }
 
 protected:
@@ -124,11 +128,10 @@ private:
     void iSizeClick(QAction* Item);
     void iVideoSizeClick();
     void iViConfClick();
+    void iEncodeClick();
     void cFreqCloseUp();
 
     // Actions and keys (main_commands.cpp).
-    // The session's job with the bitrate fields as they stand.
-    EncodeJob CurrentJob();
     void bAutoClick();
     void bAboutClick();
     void bPreviewClick();

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "bitrate/options_window.h"
 #include "crop/crop_window.h"
+#include "encode/encode_window.h"
 #include "framesize/resolution_window.h"
 #include "output/save_window.h"
 #include "output/view_window.h"
@@ -41,6 +42,12 @@ void CreateWindowSet() {
     Kadrel_View = new TKadrel_View(Kadrel_Main);
     Kadrel_About = new TKadrel_About(Kadrel_Main);
     Kadrel_Save = new TKadrel_Save(Kadrel_Main);
+    Kadrel_Encode = new TKadrel_Encode([] { return Kadrel_Main->CurrentJob(); }, Kadrel_Main);
+    // The script window hands its job over to be encoded by the program itself.
+    QObject::connect(Kadrel_Save, &TKadrel_Save::encodeWanted, Kadrel_Encode,
+                     [](const EncodeJob& Job, ScriptFormat Format) {
+                         Guarded([&] { Kadrel_Encode->AddJob(Job, Format); });
+                     });
 }
 
 void ShowWindows(const QString& FileName) {
@@ -52,6 +59,8 @@ void ShowWindows(const QString& FileName) {
 }
 
 void DestroyWindowSet() {
+    delete Kadrel_Encode;
+    Kadrel_Encode = nullptr;
     delete Kadrel_Save;
     Kadrel_Save = nullptr;
     delete Kadrel_About;

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Sets the application up and creates the seven windows in their fixed
-// order: main window, picker, options, crop, preview, about, script. Each
+// Sets the application up and creates the windows in their fixed
+// order: main window, picker, options, crop, preview, about, script, and
+// the Encode window. Each
 // window's creation may read the windows created before it. Used by main()
 // and by every GUI test, so a test starts the whole program in-process.
 void CreateWindowSet();

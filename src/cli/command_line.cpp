@@ -24,9 +24,10 @@ struct CommandEntry {
 };
 
 // The function of every command the usage names.
-constexpr CommandEntry Runs[] = {
-    {"info", RunInfo},       {"frame", RunFrame},   {"autocrop", RunAutocrop}, {"size", RunSize},
-    {"bitrate", RunBitrate}, {"script", RunScript}, {"stream", RunStream}};
+constexpr CommandEntry Runs[] = {{"info", RunInfo},         {"frame", RunFrame},
+                                 {"autocrop", RunAutocrop}, {"size", RunSize},
+                                 {"bitrate", RunBitrate},   {"script", RunScript},
+                                 {"encode", RunEncode},     {"stream", RunStream}};
 
 CommandRun RunOf(const QString& Name) {
     for (const CommandEntry& Entry : Runs)

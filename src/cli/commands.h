@@ -12,4 +12,5 @@ void RunAutocrop(const CommandArguments& Args);
 void RunSize(const CommandArguments& Args);
 void RunBitrate(const CommandArguments& Args);
 void RunScript(const CommandArguments& Args);
+void RunEncode(const CommandArguments& Args);
 void RunStream(const CommandArguments& Args);

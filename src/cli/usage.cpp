@@ -74,6 +74,40 @@ QString TargetSize(const QString& What) {
     return QStringLiteral("The target file size in MB (1 MB = 1024 x 1024 bytes)%1.").arg(What);
 }
 
+// The options of an encode job, which kadrel script and kadrel encode share.
+QList<OptionUsage> JobOptions() {
+    return {Title,
+            Program,
+            {{QStringLiteral("crop")},
+             QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
+             QStringLiteral("The crop margins in source pixels (default none).")},
+            FrameSize,
+            {{QStringLiteral("resizer")},
+             QStringLiteral("RESIZER"),
+             QStringLiteral("bilinear, bicubic or lanczos (default bilinear).")},
+            {{QStringLiteral("scan")},
+             QStringLiteral("HANDLING"),
+             QStringLiteral("What the encode does with the source's scan: auto (what its scan "
+                            "type calls for, the default), none, deinterlace, inverse_telecine or "
+                            "film_rate.")},
+            {{QStringLiteral("bitrate")},
+             QStringLiteral("KBITS"),
+             QStringLiteral("The video bitrate in kbit/s.")},
+            {{QStringLiteral("size")},
+             QStringLiteral("MB"),
+             TargetSize(QStringLiteral(", to work the bitrate out for"))},
+            Audio,
+            AudioTrackOption,
+            SubtitleOption,
+            {{QStringLiteral("wav")},
+             QStringLiteral("FILE"),
+             QStringLiteral("A WAV track to use in place of the source's sound.")},
+            ContainerOption,
+            CodecOption,
+            AudioCodecOption,
+            AnamorphicOption};
+}
+
 QList<CommandUsage> BuildCommands() {
     QList<CommandUsage> List;
     List.append(
@@ -186,42 +220,43 @@ QList<CommandUsage> BuildCommands() {
                         "HandBrake command for any video. With --size the video bitrate is "
                         "worked out for the source's running time as the main window does."),
          {SourceFile},
-         {{{QStringLiteral("format")},
-           QStringLiteral("FORMAT"),
-           QStringLiteral("avs, vpy, ffmpeg or handbrake.")},
-          Title,
-          Program,
-          {{QStringLiteral("crop")},
-           QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
-           QStringLiteral("The crop margins in source pixels (default none).")},
-          FrameSize,
-          {{QStringLiteral("resizer")},
-           QStringLiteral("RESIZER"),
-           QStringLiteral("bilinear, bicubic or lanczos (default bilinear).")},
-          {{QStringLiteral("scan")},
-           QStringLiteral("HANDLING"),
-           QStringLiteral("What the encode does with the source's scan: auto (what its scan "
-                          "type calls for, the default), none, deinterlace, inverse_telecine or "
-                          "film_rate.")},
-          {{QStringLiteral("bitrate")},
-           QStringLiteral("KBITS"),
-           QStringLiteral("The video bitrate in kbit/s.")},
-          {{QStringLiteral("size")},
-           QStringLiteral("MB"),
-           TargetSize(QStringLiteral(", to work the bitrate out for"))},
-          Audio,
-          AudioTrackOption,
-          SubtitleOption,
-          {{QStringLiteral("wav")},
-           QStringLiteral("FILE"),
-           QStringLiteral("A WAV track to use in place of the source's sound.")},
-          ContainerOption,
-          CodecOption,
-          AudioCodecOption,
-          AnamorphicOption,
-          {{QStringLiteral("o"), QStringLiteral("output")},
-           QStringLiteral("OUTPUT"),
-           QStringLiteral("The file to write; standard output without it or for \"-\".")}}});
+         QList<OptionUsage>{{{QStringLiteral("format")},
+                             QStringLiteral("FORMAT"),
+                             QStringLiteral("avs, vpy, ffmpeg or handbrake.")}} +
+             JobOptions() +
+             QList<OptionUsage>{{{QStringLiteral("o"), QStringLiteral("output")},
+                                 QStringLiteral("OUTPUT"),
+                                 QStringLiteral("The file to write; standard output without it "
+                                                "or for \"-\".")}}});
+    List.append(
+        {QStringLiteral("encode"),
+         QStringLiteral("FILE -o OUTPUT [--format ffmpeg|handbrake] [--title N | --program P] "
+                        "[--crop LEFT,TOP,RIGHT,BOTTOM] --frame-size WxH "
+                        "[--resizer bilinear|bicubic|lanczos] [--scan HANDLING] "
+                        "--bitrate KBITS | --size MB [--audio KBITS] [--audio-track N[,M]] "
+                        "[--subtitle N|none] [--wav FILE] [--container BOX] [--codec CODEC] "
+                        "[--audio-codec CODEC] [--anamorphic] [--json]"),
+         QStringLiteral("Encode a source with ffmpeg or HandBrake"),
+         QStringLiteral("Runs the encode kadrel script writes for the same job, with the ffmpeg "
+                        "tool or HandBrakeCLI, and shows its pass, per cent, frames per second "
+                        "and time left on standard error. The encode is written under a "
+                        "temporary name beside OUTPUT and takes its name only when it is "
+                        "complete; an existing OUTPUT is never replaced, and Ctrl+C or a failure "
+                        "leaves no partial file. At the end the file's size is compared with the "
+                        "target of --size."),
+         {SourceFile},
+         QList<OptionUsage>{
+             {{QStringLiteral("o"), QStringLiteral("output")},
+              QStringLiteral("OUTPUT"),
+              QStringLiteral("The video file to write; it must not exist yet.")},
+             {{QStringLiteral("format")},
+              QStringLiteral("FORMAT"),
+              QStringLiteral("ffmpeg or handbrake: the encoder (default ffmpeg).")}} +
+             JobOptions() +
+             QList<OptionUsage>{{{QStringLiteral("json")},
+                                 {},
+                                 QStringLiteral("Print the progress and the result as one JSON "
+                                                "object a line on standard output.")}}});
     List.append(
         {QStringLiteral("stream"),
          QStringLiteral("FILE [--title N]"),

@@ -72,6 +72,7 @@ void TKadrel_Save::FormBuilt() {
     ConnectHandler(Form->SavePicker, &ImageButton::clicked, this, &TKadrel_Save::SavePickerClick);
     ConnectHandler(Form->SaveButton, &QPushButton::clicked, this, &TKadrel_Save::SaveButtonClick);
     ConnectHandler(Form->bCopy, &QPushButton::clicked, this, &TKadrel_Save::bCopyClick);
+    ConnectHandler(Form->bEncode, &QPushButton::clicked, this, &TKadrel_Save::bEncodeClick);
 
     // Designed expanded, the window starts collapsed.
     CollapseFilters();
@@ -83,7 +84,7 @@ void TKadrel_Save::SetJob(const EncodeJob& Given) {
 
 void TKadrel_Save::ShiftBelowPanel(int Delta) {
     for (QWidget* Control :
-         std::initializer_list<QWidget*>{Form->SaveButton, Form->bCopy, Form->Bevel})
+         std::initializer_list<QWidget*>{Form->SaveButton, Form->bCopy, Form->bEncode, Form->Bevel})
         Control->move(Control->pos() + QPoint(0, Delta));
     setFixedHeight(height() + Delta);
 }
@@ -164,6 +165,8 @@ void TKadrel_Save::OfferFormats() {
 void TKadrel_Save::cFormatChange() {
     const ScriptFormatInfo& Info = FormatInfo(ChosenFormat());
     setWindowTitle(Info.Caption);
+    // The commands can be run by the program itself, the scripts cannot.
+    Form->bEncode->setEnabled(Info.Executable);
     for (QWidget* Control :
          std::initializer_list<QWidget*>{Form->Label1, Form->AudioEdit, Form->SoundPicker})
         Control->setEnabled(Info.TakesWav);
@@ -221,11 +224,16 @@ QString TKadrel_Save::FullPath(const QString& Name) const {
 // The AviSynth script takes the names as typed: a bare name lies in the
 // project's folder, like the script. The other formats name every file by
 // its full path, so they run from anywhere.
-QString TKadrel_Save::BuildText(const QString& Name) const {
-    const ScriptFormat Format = ChosenFormat();
+EncodeJob TKadrel_Save::ChosenJob() const {
     EncodeJob Chosen = Job;
     Chosen.Size.Resize = ChosenResizer();
-    Chosen.Wav = FormatInfo(Format).TakesWav ? Form->AudioEdit->text() : QString();
+    Chosen.Wav = FormatInfo(ChosenFormat()).TakesWav ? Form->AudioEdit->text() : QString();
+    return Chosen;
+}
+
+QString TKadrel_Save::BuildText(const QString& Name) const {
+    const ScriptFormat Format = ChosenFormat();
+    EncodeJob Chosen = ChosenJob();
     if (Format == ScriptFormat::AviSynth)
         return ScriptText(Format, Chosen, Name);
     if (!Chosen.Wav.isEmpty())
@@ -253,6 +261,15 @@ void TKadrel_Save::SaveButtonClick() {
 
 void TKadrel_Save::bCopyClick() {
     QGuiApplication::clipboard()->setText(BuildText(ScriptName()));
+}
+
+void TKadrel_Save::bEncodeClick() {
+    EncodeJob Chosen = ChosenJob();
+    if (!Chosen.Wav.isEmpty())
+        Chosen.Wav = FullPath(Chosen.Wav);
+    const ScriptFormat Format = ChosenFormat();
+    accept();
+    emit encodeWanted(Chosen, Format);
 }
 
 bool TKadrel_Save::FormKeyPress(int Key) {

@@ -31,6 +31,11 @@ public:
     // The popup of found WAV files above a separator and "Browse...".
     QMenu& WavPopup() { return *Popup; }
 
+signals:
+    // Encode... : the job as the chosen command would encode it, for the
+    // program to run itself; the window has closed.
+    void encodeWanted(const EncodeJob& Job, ScriptFormat Format);
+
 protected:
     void showEvent(QShowEvent* Event) override;
 
@@ -49,12 +54,15 @@ private:
     void SavePickerClick();
     void SaveButtonClick();
     void bCopyClick();
+    void bEncodeClick();
     // Enter saves while Save is enabled; it is taken either way.
     bool FormKeyPress(int Key);
     Resizer ChosenResizer() const;
     ScriptFormat ChosenFormat() const;
     // The script's file name as Save writes it.
     QString ScriptName() const;
+    // The job with the window's resizer and WAV track.
+    EncodeJob ChosenJob() const;
     // The text of the chosen format for a script at Name.
     QString BuildText(const QString& Name) const;
     // Name as a full path, a bare or relative one taken in Folder.
