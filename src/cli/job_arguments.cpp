@@ -99,8 +99,7 @@ EncodeJob JobArguments(const CommandArguments& Args, bool HandBrake) {
         RequireExistingFile(Job.Wav);
     }
     if (Args.isSet(QStringLiteral("size")))
-        Job.Bitrate.VideoKbps =
-            BitrateForSize(Job.Source, Job.FrameRate, Job.Bitrate.TargetMB, ChosenAudioShare(Job),
-                           Job.Target);
+        Job.Bitrate.VideoKbps = BitrateForSize(Job.Source, Job.FrameRate, Job.Bitrate.TargetMB,
+                                               ChosenAudioShare(Job), Job.Target);
     return Job;
 }

@@ -64,7 +64,6 @@ private:
     QStringList Kept;
 };
 
-
 // The Debian package that installs Program ("ffmpeg" for ffmpeg and ffprobe,
 // "handbrake-cli" for HandBrakeCLI); empty where Kadrel does not know it.
 QString PackageOf(const QString& Program);

@@ -181,8 +181,7 @@ void EncodeRunner::startStep() {
 
     Command = NewProcess(this, Work->path());
     if (!ReadsProgress)
-        Command->setStandardOutputFile(
-            FillPlaces(Current.StandardOutput, Partial, Work->path()));
+        Command->setStandardOutputFile(FillPlaces(Current.StandardOutput, Partial, Work->path()));
     connect(Command, &QProcess::readyReadStandardOutput, this, &EncodeRunner::readOutput);
     connect(Command, &QProcess::readyReadStandardError, this,
             [this] { readError(Command, false); });

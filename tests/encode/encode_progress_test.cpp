@@ -1,6 +1,6 @@
 #include "encode/encode_progress.h"
-#include "output/encode_plan.h"
 #include "encode/encode_queue.h"
+#include "output/encode_plan.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,8 +66,8 @@ TEST(EncodeProgressTest, PlacesAreFilledInThePlansOwnArgumentsAndNeverInAUsersPa
     } Cases[] = {{"{output}", Out},
                  {"{work}", Work},
                  {"{work}/passlog", Work + QStringLiteral("/passlog")},
-                 {"pass=1:stats={work}/x265.log", QStringLiteral("pass=1:stats=") + Work +
-                                                      QStringLiteral("/x265.log")},
+                 {"pass=1:stats={work}/x265.log",
+                  QStringLiteral("pass=1:stats=") + Work + QStringLiteral("/x265.log")},
                  {"-b:v", QStringLiteral("-b:v")},
                  {"", QString()},
                  // A user's file is named by an absolute or "./" path and kept as it is.
