@@ -46,7 +46,7 @@ QString VideoFilter(const EncodeJob& Job) {
         ScanFilter(ChosenScanHandling(Job)) + CropText(Job, QStringLiteral("crop=%3:%4:%1:%2,"));
     if (Job.Target.Anamorphic) {
         const Fraction Pixel = AnamorphicPixel(Job);
-        return Scan + QStringLiteral("setsar=%1/%2").arg(Pixel.num()).arg(Pixel.den());
+        return Scan + QStringLiteral("setsar=r=%1/%2:max=65535").arg(Pixel.num()).arg(Pixel.den());
     }
     return Scan + QStringLiteral("scale=%1:%2:%3,setsar=1")
                       .arg(Job.Size.Width)

@@ -37,7 +37,9 @@ QString PlanWord(const QString& Word) {
 
 bool UsesWork(const PlanCommand& Command) {
     return std::any_of(Command.Arguments.begin(), Command.Arguments.end(), [](const QString& Word) {
-        return Word.startsWith(QLatin1String(PlanWork));
+        const QList<PlanPart> Parts = PlanParts(Word);
+        return std::any_of(Parts.begin(), Parts.end(),
+                           [](const PlanPart& Part) { return Part.What == PlanPart::Work; });
     });
 }
 

@@ -236,4 +236,38 @@ TEST_F(ScriptCommand, FollowsTheSourcesScanOrTheOneAskedFor) {
     }
 }
 
+// The container and codecs: each name chosen, what a new container defaults to, what AVI
+// cannot hold and what HandBrake cannot write refused with a reason.
+TEST_F(ScriptCommand, WritesTheChosenContainerAndCodecsAndRefusesWhatCannotBe) {
+    const QStringList Job{"script", Film(), "--frame-size", "320x240", "--bitrate", "900"};
+    const struct {
+        QStringList Arguments;
+        int Status;
+        const char* Text; // in the script, or in the message of a refusal
+    } Cases[] = {
+        {{"--format", "ffmpeg"}, 0, "-c:v mpeg4 -vtag XVID"},
+        {{"--format", "ffmpeg", "--container", "mkv"}, 0, "-c:v libx264"},
+        {{"--format", "ffmpeg", "--container", "mkv"}, 0, "-c:a aac"},
+        {{"--format", "ffmpeg", "--container", "mp4", "--codec", "h265"}, 0, "-tag:v hvc1"},
+        {{"--format", "ffmpeg", "--container", "mkv", "--codec", "av1"}, 0, "-c:v libsvtav1"},
+        {{"--format", "ffmpeg", "--container", "mkv", "--audio-codec", "copy"}, 0, "-c:a copy"},
+        {{"--format", "handbrake"}, 0, "-f av_mkv -e x264"},
+        {{"--format", "handbrake", "--container", "mp4", "--codec", "av1", "--audio-codec", "opus"},
+         0,
+         "-f av_mp4 -e svt_av1"},
+        {{"--format", "ffmpeg", "--codec", "h264"}, 1, "An AVI file holds MPEG-4 Part 2 video"},
+        {{"--format", "ffmpeg", "--audio-codec", "opus"}, 1, "An AVI file holds MP3"},
+        {{"--format", "ffmpeg", "--anamorphic"}, 1, "no place for the pixel aspect"},
+        {{"--format", "handbrake", "--container", "avi"}, 1, "HandBrake writes no AVI files"},
+        {{"--format", "ffmpeg", "--container", "ogg"}, 2, "--container \"ogg\" is not one of"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Arguments.join(' ').toStdString());
+        const Result Run = Kadrel(Job + Case.Arguments);
+        EXPECT_EQ(Run.Status, Case.Status) << Run.Err.toStdString();
+        EXPECT_TRUE((Case.Status == 0 ? Run.Out : Run.Err).contains(Case.Text))
+            << Run.Out.toStdString() << Run.Err.toStdString();
+    }
+}
+
 } // namespace
