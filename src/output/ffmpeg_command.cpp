@@ -6,6 +6,7 @@
 #include "output/quoting.h"
 #include "output/script_files.h"
 #include "output/shell_script.h"
+#include "output/track_parts.h"
 
 namespace {
 
@@ -64,32 +65,68 @@ QString ProgramPart(const SourceInfo& Source) {
 // The sound of the last pass: the WAV track as a second input (added to
 // Inputs), or the source's first audio track where it has one, encoded or
 // passed through.
+QString AudioEncoder(AudioCodec Audio) {
+    switch (Audio) {
+    case AudioCodec::Aac:
+        return QStringLiteral("aac");
+    case AudioCodec::Opus:
+        return QStringLiteral("libopus");
+    case AudioCodec::Mp3:
+    case AudioCodec::Copy:
+        break;
+    }
+    return QStringLiteral("libmp3lame");
+}
+
+// Output audio stream Number from Map: copied, or encoded in stereo at Kbps.
+QStringList AudioStream(const QString& Map, int Number, bool Copied, const EncodeJob& Job) {
+    const QString Stream = QStringLiteral(":a:%1").arg(Number);
+    QStringList Words{QStringLiteral("-map"), Map, QStringLiteral("-c") + Stream};
+    if (Copied)
+        return Words << QStringLiteral("copy");
+    return Words << AudioEncoder(Job.Target.Audio) << QStringLiteral("-b") + Stream
+                 << QStringLiteral("%1k").arg(Job.Bitrate.AudioKbps)
+                 << QStringLiteral("-ac") + Stream << QStringLiteral("2");
+}
+
+// The sound of the last pass: the WAV track as a second input (added to
+// Inputs); or the source's chosen tracks by their stream ids, each copied or
+// encoded and tagged with its language; or, where the source lists none,
+// its first audio track where it has one.
 QStringList AudioWords(const EncodeJob& Job, QStringList& Inputs) {
-    const int Kbps = Job.Bitrate.AudioKbps;
-    if (Kbps <= 0)
+    if (Job.Bitrate.AudioKbps <= 0)
         return {QStringLiteral("-an")};
-    QString Track = QStringLiteral("0:%1a:0?").arg(ProgramPart(Job.Source));
+    const bool Copy = Job.Target.Audio == AudioCodec::Copy;
     if (!Job.Wav.isEmpty()) {
         Inputs << QStringLiteral("-i") << ArgumentPath(Job.Wav);
-        Track = QStringLiteral("1:a:0");
+        return AudioStream(QStringLiteral("1:a:0"), 0, false, Job);
     }
-    QString Encoder = QStringLiteral("libmp3lame");
-    switch (Job.Target.Audio) {
-    case AudioCodec::Copy:
-        return {QStringLiteral("-map"), Track, QStringLiteral("-c:a"), QStringLiteral("copy")};
-    case AudioCodec::Aac:
-        Encoder = QStringLiteral("aac");
-        break;
-    case AudioCodec::Opus:
-        Encoder = QStringLiteral("libopus");
-        break;
-    case AudioCodec::Mp3:
-        break;
+    const QList<ChosenTrack> Tracks = ChosenAudio(Job);
+    if (Tracks.isEmpty())
+        return AudioStream(QStringLiteral("0:%1a:0?").arg(ProgramPart(Job.Source)), 0, Copy, Job);
+    QStringList Words;
+    for (qsizetype I = 0; I < Tracks.size(); ++I) {
+        Words << AudioStream(QStringLiteral("0:i:%1").arg(Tracks[I].Track.StreamId), int(I),
+                             Tracks[I].Copied, Job);
+        if (!Tracks[I].Language.isEmpty())
+            Words << QStringLiteral("-metadata:s:a:%1").arg(I)
+                  << QStringLiteral("language=") + Tracks[I].Language;
     }
-    return {QStringLiteral("-map"), Track,
-            QStringLiteral("-c:a"), Encoder,
-            QStringLiteral("-b:a"), QStringLiteral("%1k").arg(Kbps),
-            QStringLiteral("-ac"),  QStringLiteral("2")};
+    return Words;
+}
+
+// The chosen subtitles, copied as they are and tagged with their language.
+QStringList SubtitleWords(const EncodeJob& Job) {
+    const QList<ChosenTrack> Tracks = ChosenSubtitles(Job);
+    QStringList Words;
+    for (qsizetype I = 0; I < Tracks.size(); ++I) {
+        Words << QStringLiteral("-map") << QStringLiteral("0:i:%1").arg(Tracks[I].Track.StreamId)
+              << QStringLiteral("-c:s:%1").arg(I) << QStringLiteral("copy");
+        if (!Tracks[I].Language.isEmpty())
+            Words << QStringLiteral("-metadata:s:s:%1").arg(I)
+                  << QStringLiteral("language=") + Tracks[I].Language;
+    }
+    return Words;
 }
 
 // The video encoder and its rate control for Pass (1 or 2 of two; 0 for
@@ -166,12 +203,13 @@ QString Purpose(const EncodeJob& Job) {
     const bool AnArticle = Target.Box == Container::Avi;
     return QStringLiteral("Written by Kadrel: encodes the video with the ffmpeg tool in %1 "
                           "into %2 %3 file of %4 video at %5 kbit/s%6.")
-        .arg(Target.Video == VideoCodec::Av1 ? QStringLiteral("one pass")
-                                             : QStringLiteral("two passes"),
-             AnArticle ? QStringLiteral("an") : QStringLiteral("a"), InfoOf(Target.Box).Name,
-             InfoOf(Target.Video).Name)
-        .arg(Bitrate.VideoKbps)
-        .arg(Sound);
+               .arg(Target.Video == VideoCodec::Av1 ? QStringLiteral("one pass")
+                                                    : QStringLiteral("two passes"),
+                    AnArticle ? QStringLiteral("an") : QStringLiteral("a"), InfoOf(Target.Box).Name,
+                    InfoOf(Target.Video).Name)
+               .arg(Bitrate.VideoKbps)
+               .arg(Sound) +
+           (LeftOut(Job).isEmpty() ? QString() : QLatin1Char('\n') + LeftOut(Job));
 }
 
 // What reads the source for ffmpeg: a disc title's cells from this program's
@@ -220,7 +258,19 @@ EncodePlan FfmpegPlan(const EncodeJob& Job) {
     Plan.Seconds = Source.Seconds;
     Plan.TargetMB = Job.Bitrate.TargetMB;
     QStringList Last = Inputs;
-    const QStringList Audio = AudioWords(Job, Last);
+    QStringList Audio = AudioWords(Job, Last) + SubtitleWords(Job);
+    // A disc's chapters reach ffmpeg as a metadata file: the title's stream carries none.
+    if (const QList<double> Chapters = CarriedChapters(Job); !Chapters.isEmpty()) {
+        const QString File = QLatin1String(PlanWork) + QStringLiteral("/chapters.txt");
+        Plan.Steps << PlanStep{
+            QStringLiteral("The source's chapters, for the output"), std::nullopt,
+            PlanCommand{QStringLiteral("printf"),
+                        {QStringLiteral("%s"), ChapterMetadata(Chapters, Source.Seconds)}},
+            File};
+        const int Input = int(Last.count(QStringLiteral("-i")));
+        Last << QStringLiteral("-i") << File;
+        Audio << QStringLiteral("-map_chapters") << QString::number(Input);
+    }
     const bool TwoPass = Job.Target.Video != VideoCodec::Av1;
     Last << Video << CodecWords(Job, TwoPass ? 2 : 0) << Audio << ContainerWords(Job.Target.Box)
          << QStringLiteral("-n") << QLatin1String(PlanOutput);

@@ -6,6 +6,9 @@
 #include "output/quoting.h"
 #include "output/script_files.h"
 #include "output/shell_script.h"
+#include "output/track_parts.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -63,28 +66,78 @@ QStringList ScanWords(ScanHandling Handling) {
     }
 }
 
+QString AudioEncoder(AudioCodec Audio) {
+    switch (Audio) {
+    case AudioCodec::Aac:
+        return QStringLiteral("av_aac");
+    case AudioCodec::Opus:
+        return QStringLiteral("opus");
+    case AudioCodec::Mp3:
+    case AudioCodec::Copy:
+        break;
+    }
+    return QStringLiteral("mp3");
+}
+
+// HandBrake's pass-through of Track's codec: by name, as its automatic copy
+// leaves some codecs out. MPEG audio gets the automatic copy, which falls
+// back to AAC: HandBrake drops a disc's MPEG audio track named for copying.
+QString CopyOf(const SourceTrack& Track) {
+    static const QList<QPair<QString, QString>> Names{
+        {QStringLiteral("E-AC-3"), QStringLiteral("copy:eac3")},
+        {QStringLiteral("AC-3"), QStringLiteral("copy:ac3")},
+        {QStringLiteral("DTS"), QStringLiteral("copy:dts")},
+        {QStringLiteral("AAC"), QStringLiteral("copy:aac")},
+        {QStringLiteral("MP3"), QStringLiteral("copy:mp3")}};
+    for (const auto& [Codec, Copy] : Names)
+        if (Track.Codec.startsWith(Codec))
+            return Copy;
+    return QStringLiteral("copy");
+}
+
+// The sound: the chosen tracks by HandBrake's numbers (the source's, in the
+// order the disc or stream lists them), each copied (AAC where the container
+// cannot hold its codec) or encoded in stereo; HandBrake tags the languages
+// itself. Without a list of the source's tracks, its first.
 QStringList AudioWords(const EncodeJob& Job) {
     const int Kbps = Job.Bitrate.AudioKbps;
     if (Kbps <= 0)
         return {QStringLiteral("-a"), QStringLiteral("none")};
-    QString Encoder = QStringLiteral("mp3");
-    switch (Job.Target.Audio) {
-    case AudioCodec::Copy:
-        // The track as it is, or AAC where the container cannot hold its codec.
-        return {QStringLiteral("-E"), QStringLiteral("copy"), QStringLiteral("--audio-fallback"),
-                QStringLiteral("av_aac")};
-    case AudioCodec::Aac:
-        Encoder = QStringLiteral("av_aac");
-        break;
-    case AudioCodec::Opus:
-        Encoder = QStringLiteral("opus");
-        break;
-    case AudioCodec::Mp3:
-        break;
+    QList<ChosenTrack> Tracks = ChosenAudio(Job);
+    if (Tracks.isEmpty())
+        Tracks << ChosenTrack{SourceTrack{TrackKind::Audio, 1},
+                              Job.Target.Audio == AudioCodec::Copy};
+    QStringList Numbers, Encoders, Rates, Mixes;
+    for (const ChosenTrack& Each : Tracks) {
+        Numbers << QString::number(Each.Track.Index);
+        Encoders << (Each.Copied ? CopyOf(Each.Track) : AudioEncoder(Job.Target.Audio));
+        Rates << QString::number(Kbps);
+        Mixes << QStringLiteral("stereo");
     }
-    return {QStringLiteral("-E"), Encoder,
-            QStringLiteral("-B"), QString::number(Kbps),
-            QStringLiteral("-6"), QStringLiteral("stereo")};
+    QStringList Words{QStringLiteral("-a"), Numbers.join(QLatin1Char(',')), QStringLiteral("-E"),
+                      Encoders.join(QLatin1Char(','))};
+    const auto Copies = std::count_if(Encoders.begin(), Encoders.end(), [](const QString& Each) {
+        return Each.startsWith(QLatin1String("copy"));
+    });
+    if (Copies > 0)
+        Words << QStringLiteral("--audio-fallback") << QStringLiteral("av_aac");
+    if (Copies < Encoders.size())
+        Words << QStringLiteral("-B") << Rates.join(QLatin1Char(',')) << QStringLiteral("-6")
+              << Mixes.join(QLatin1Char(','));
+    return Words;
+}
+
+// The chosen subtitles by HandBrake's numbers, and the chapters as markers.
+QStringList SubtitleAndChapterWords(const EncodeJob& Job) {
+    QStringList Numbers;
+    for (const ChosenTrack& Each : ChosenSubtitles(Job))
+        Numbers << QString::number(Each.Track.Index);
+    QStringList Words;
+    if (!Numbers.isEmpty())
+        Words << QStringLiteral("--subtitle") << Numbers.join(QLatin1Char(','));
+    if (!CarriedChapters(Job).isEmpty())
+        Words << QStringLiteral("--markers");
+    return Words;
 }
 
 QString Encoder(VideoCodec Video) {
@@ -189,7 +242,8 @@ EncodePlan HandBrakePlan(const EncodeJob& Job) {
     }
     const QStringList Arguments = Input << QStringLiteral("-o") << QLatin1String(PlanOutput)
                                         << VideoWords(Job) << PictureWords(Job)
-                                        << ScanWords(ChosenScanHandling(Job)) << AudioWords(Job);
+                                        << ScanWords(ChosenScanHandling(Job)) << AudioWords(Job)
+                                        << SubtitleAndChapterWords(Job);
     Plan.Steps << PlanStep{QStringLiteral("Two passes: the statistics, then the video at its "
                                           "bitrate with the sound"),
                            std::nullopt,

@@ -247,10 +247,10 @@ TEST_F(ScriptCommand, WritesTheChosenContainerAndCodecsAndRefusesWhatCannotBe) {
     } Cases[] = {
         {{"--format", "ffmpeg"}, 0, "-c:v mpeg4 -vtag XVID"},
         {{"--format", "ffmpeg", "--container", "mkv"}, 0, "-c:v libx264"},
-        {{"--format", "ffmpeg", "--container", "mkv"}, 0, "-c:a aac"},
+        {{"--format", "ffmpeg", "--container", "mkv"}, 0, "-c:a:0 aac"},
         {{"--format", "ffmpeg", "--container", "mp4", "--codec", "h265"}, 0, "-tag:v hvc1"},
         {{"--format", "ffmpeg", "--container", "mkv", "--codec", "av1"}, 0, "-c:v libsvtav1"},
-        {{"--format", "ffmpeg", "--container", "mkv", "--audio-codec", "copy"}, 0, "-c:a copy"},
+        {{"--format", "ffmpeg", "--container", "mkv", "--audio-codec", "copy"}, 0, "-c:a:0 copy"},
         {{"--format", "handbrake"}, 0, "-f av_mkv -e x264"},
         {{"--format", "handbrake", "--container", "mp4", "--codec", "av1", "--audio-codec", "opus"},
          0,

@@ -62,8 +62,8 @@ video | ffmpeg -nostdin -hide_banner -i pipe:0 -map 0:v:0 \
 video | ffmpeg -nostdin -hide_banner -i pipe:0 -map 0:v:0 \
     -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
     -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic \
-    -b:v 946k -pass 2 -passlogfile "$work"/pass -map '0:a:0?' -c:a libmp3lame \
-    -b:a 128k -ac 2 -f avi -n "$out"
+    -b:v 946k -pass 2 -passlogfile "$work"/pass -map '0:a:0?' -c:a:0 libmp3lame \
+    -b:a:0 128k -ac:a:0 2 -f avi -n "$out"
 [ ! -e "$work/unread" ] || { rm -f -- "$out"; exit 1; }
 )");
 }
@@ -83,7 +83,7 @@ TEST(FfmpegCommand, ReadsOneFileDirectlyTakesAWavAndPicksAProgram) {
         << First.join(' ').toStdString();
     EXPECT_FALSE(First.contains("/audio/film.wav"));
     EXPECT_TRUE(HasWords(Second, {"-i", "./-it's.vob", "-i", "/audio/film.wav"}));
-    EXPECT_TRUE(HasWords(Second, Words("-map 1:a:0 -c:a libmp3lame -b:a 128k -ac 2")));
+    EXPECT_TRUE(HasWords(Second, Words("-map 1:a:0 -c:a:0 libmp3lame -b:a:0 128k -ac:a:0 2")));
     EXPECT_EQ(Second.last(), QLatin1String(PlanOutput));
     const QString Text = FfmpegCommandText(Job, QStringLiteral("-x.sh"));
     EXPECT_TRUE(Text.contains("\nout=./-x.avi\n")) << Text.toStdString();
@@ -128,8 +128,8 @@ cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB >"$work"/joined.mpg
 # Two passes: the statistics, then the video at its bitrate with the sound
 HandBrakeCLI -i "$work"/joined.mpg -o "$out" -f av_mkv -e x264 -b 946 -2 -T \
     --crop 2:6:8:8 --custom-anamorphic --pixel-aspect 1:1 \
-    --no-keep-display-aspect --modulus 2 -w 640 -l 352 -r 25 --cfr -E mp3 -B 128 \
-    -6 stereo
+    --no-keep-display-aspect --modulus 2 -w 640 -l 352 -r 25 --cfr -a 1 -E mp3 \
+    -B 128 -6 stereo
 )");
 }
 
