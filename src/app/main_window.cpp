@@ -142,6 +142,17 @@ void TKadrel_Main::ConnectHandlers() {
             [this](int Seconds) { Form->eDuration->setDigits(DurationDigits(Seconds)); });
     connect(&Live, &Session::frameRateChanged, this, &TKadrel_Main::SelectFrameRate);
     connect(&Live, &Session::sourceChanged, this, &TKadrel_Main::EnableSaveImage);
+    // A track copied from the source costs its own bitrate, which the audio field shows
+    // while it is copied; the figure the user typed comes back after.
+    connect(&Live, &Session::audioChanged, this, [this](double Kbps) {
+        if (!ShowsCopiedAudio)
+            TypedAudio = Form->eAudio->text();
+        ShowsCopiedAudio = Live.AudioPassThrough().contains(true);
+        if (MenuItem(MenuAudio, "iAuExtAudio")->isChecked())
+            SetExternalAudio(false);
+        Form->eAudio->setText(ShowsCopiedAudio ? QString::number(Kbps) : TypedAudio);
+        RecalcBitrate();
+    });
 }
 
 void TKadrel_Main::FormCreate() {

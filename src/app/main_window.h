@@ -149,6 +149,9 @@ private:
     QMenu* MenuAudio = nullptr;
     QMenu* MenuSize = nullptr;
     QMenu* MenuVideo = nullptr;
+    // The audio field shows a copied track's bitrate; what the user had typed before.
+    bool ShowsCopiedAudio = false;
+    QString TypedAudio;
     CandidateTable Table;
     // The frame-rate list's items as the form holds them; a source's rate
     // that none of them shows is added after them.

@@ -55,8 +55,9 @@ void TKadrel_Crop::FormBuilt() {
         UpDown->setRange(0, 1024);
     }
 
-    Form->cTitle->hide();    // shown while a DVD title is open
-    Form->ScanPanel->hide(); // shown while a video of known scan is open
+    Form->cTitle->hide();     // shown while a DVD title is open
+    Form->ScanPanel->hide();  // shown while a video of known scan is open
+    Form->TrackPanel->hide(); // shown while a video of known tracks is open
     ConnectHandlers();
     FormCreate();
 }
@@ -88,6 +89,9 @@ void TKadrel_Crop::ConnectHandlers() {
     ConnectHandler(Form->bOpenDvd, &QPushButton::clicked, this, &TKadrel_Crop::bOpenDvdClick);
     ConnectHandler(Form->cTitle, &QComboBox::activated, this, &TKadrel_Crop::cTitleSelect);
     ConnectHandler(Form->cScan, &QComboBox::activated, this, &TKadrel_Crop::cScanSelect);
+    ConnectHandler(Form->cAudioTrack, &QComboBox::activated, this, &TKadrel_Crop::ChooseTracks);
+    ConnectHandler(Form->cSubtitle, &QComboBox::activated, this, &TKadrel_Crop::ChooseTracks);
+    ConnectHandler(Form->kCopyAudio, &QCheckBox::clicked, this, &TKadrel_Crop::ChooseTracks);
     ConnectHandler(Form->bGoTo, &QPushButton::clicked, this, &TKadrel_Crop::bGoToClick);
     ConnectHandler(Form->bFwd, &QPushButton::clicked, this, &TKadrel_Crop::bFwdClick);
     ConnectHandler(Form->bFastFwd, &QPushButton::clicked, this, &TKadrel_Crop::bFastFwdClick);

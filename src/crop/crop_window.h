@@ -128,9 +128,14 @@ private:
     void cScanSelect(int Index);
     // Hands the session the rate of the encode the handling gives.
     void HandEncodeRate();
-    // The rows below the buttons, the title choice and the scan, each while
-    // it shows: the buttons' panel and the window grow by them.
+    // The rows below the buttons, the title choice, the scan and the tracks,
+    // each while it shows: the buttons' panel and the window grow by them.
     void LayOutSourceRows();
+
+    // The open video's audio and subtitle tracks and the encode's choice of
+    // them (crop_window_tracks.cpp).
+    void ShowTrackChoice();
+    void ChooseTracks();
 
     // Frames (crop_window_navigation.cpp).
     void ShowNextFrame();

@@ -16,6 +16,7 @@ namespace {
 constexpr int ButtonsHeight = 62;
 constexpr int TitleRow = 28;
 constexpr int ScanRow = 52;
+constexpr int TrackRow = 52;
 
 } // namespace
 
@@ -47,8 +48,9 @@ void TKadrel_Crop::HandEncodeRate() {
 void TKadrel_Crop::LayOutSourceRows() {
     QWidget* Buttons = Form->BtnPanel;
     int Bottom = ButtonsHeight;
-    for (auto [Row, Height] :
-         {std::pair<QWidget*, int>{Form->cTitle, TitleRow}, {Form->ScanPanel, ScanRow}}) {
+    for (auto [Row, Height] : {std::pair<QWidget*, int>{Form->cTitle, TitleRow},
+                               {Form->ScanPanel, ScanRow},
+                               {Form->TrackPanel, TrackRow}}) {
         if (Row->isHidden())
             continue;
         Row->move(Row->x(), Bottom + 1);

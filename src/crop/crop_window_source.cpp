@@ -66,6 +66,7 @@ void TKadrel_Crop::OpenSource(const QString& FileName, SourceKind Kind, int Titl
     ResetCropValues();
     ShowTitleChoice();
     ShowScanChoice();
+    ShowTrackChoice();
 }
 
 void TKadrel_Crop::OpenSourceAs(const QString& FileName, SourceKind Kind, int Title) {
@@ -158,6 +159,7 @@ void TKadrel_Crop::CloseSource() {
     Live.SetSource(SourceInfo());
     ShowTitleChoice();
     ShowScanChoice();
+    ShowTrackChoice();
 }
 
 void TKadrel_Crop::bResetClick() {
