@@ -249,6 +249,7 @@ TEST(Writers, RefuseAJobTheyCannotWrite) {
 TEST(Writers, WriteShellScriptsDashAndBashReadWithEveryHostileName) {
     QTemporaryDir Dir;
     ASSERT_TRUE(Dir.isValid());
+    // Also an MP4 target with the x265 statistics and a chapter file in the work folder.
     for (const QString& Name : HostileNames()) {
         EncodeJob Job = ProjectJob();
         Job.Source.Files = {Name, QStringLiteral("/v/") + Name};
@@ -258,7 +259,11 @@ TEST(Writers, WriteShellScriptsDashAndBashReadWithEveryHostileName) {
         Job.Wav.clear();
         const QString HandBrake = Write(Dir.path(), QStringLiteral("handbrake.sh"),
                                         HandBrakeText(Job, Name + QStringLiteral(".sh")));
-        for (const QString& Script : {Ffmpeg, HandBrake})
+        Job.Target = {Container::Mp4, VideoCodec::H265, AudioCodec::Aac};
+        Job.Source.ChapterSeconds = {0, 60};
+        const QString Modern = Write(Dir.path(), QStringLiteral("modern.sh"),
+                                     FfmpegCommandText(Job, Name + QStringLiteral(".sh")));
+        for (const QString& Script : {Ffmpeg, HandBrake, Modern})
             for (const char* Shell : {"dash", "bash"}) {
                 const ProgramRun Run =
                     RunProgram(QLatin1String(Shell), {QStringLiteral("-n"), Script});
