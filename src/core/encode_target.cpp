@@ -27,10 +27,12 @@ bool FindKey(const QList<Info>& List, Value Info::*Member, const QString& Key, V
 
 const QList<ContainerInfo>& Containers() {
     static const QList<ContainerInfo> List{
-        {Container::Avi, QStringLiteral("avi"), QStringLiteral("AVI"), QStringLiteral("avi")},
+        {Container::Avi, QStringLiteral("avi"), QStringLiteral("AVI"), QStringLiteral("avi"),
+         QStringLiteral("an")},
         {Container::Matroska, QStringLiteral("mkv"), QStringLiteral("Matroska"),
-         QStringLiteral("mkv")},
-        {Container::Mp4, QStringLiteral("mp4"), QStringLiteral("MP4"), QStringLiteral("mp4")},
+         QStringLiteral("mkv"), QStringLiteral("a")},
+        {Container::Mp4, QStringLiteral("mp4"), QStringLiteral("MP4"), QStringLiteral("mp4"),
+         QStringLiteral("an")},
     };
     return List;
 }

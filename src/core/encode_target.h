@@ -33,6 +33,7 @@ struct ContainerInfo {
     QString Key;       // the command line's name: "avi", "mkv", "mp4"
     QString Name;      // what people read: "Matroska"
     QString Extension; // of the file, without the dot
+    QString Article;   // before its name in a sentence: "an" AVI file, "a" Matroska file
 };
 struct VideoCodecInfo {
     VideoCodec Video;

@@ -200,13 +200,11 @@ QString Purpose(const EncodeJob& Job) {
                     : QStringLiteral(" and %1 audio at %2 kbit/s")
                           .arg(InfoOf(Target.Audio).Name)
                           .arg(Bitrate.AudioKbps);
-    const bool AnArticle = Target.Box == Container::Avi;
     return QStringLiteral("Written by Kadrel: encodes the video with the ffmpeg tool in %1 "
                           "into %2 %3 file of %4 video at %5 kbit/s%6.")
                .arg(Target.Video == VideoCodec::Av1 ? QStringLiteral("one pass")
                                                     : QStringLiteral("two passes"),
-                    AnArticle ? QStringLiteral("an") : QStringLiteral("a"), InfoOf(Target.Box).Name,
-                    InfoOf(Target.Video).Name)
+                    InfoOf(Target.Box).Article, InfoOf(Target.Box).Name, InfoOf(Target.Video).Name)
                .arg(Bitrate.VideoKbps)
                .arg(Sound) +
            (LeftOut(Job).isEmpty() ? QString() : QLatin1Char('\n') + LeftOut(Job));

@@ -181,9 +181,10 @@ QString Purpose(const EncodeJob& Job) {
                           .arg(InfoOf(Target.Audio).Name)
                           .arg(Job.Bitrate.AudioKbps);
     return QStringLiteral("Written by Kadrel: encodes the video with HandBrake's command-line "
-                          "program in two passes into a %1 file of %2 video at %3 kbit/s%4.\n"
+                          "program in two passes into %1 file of %2 video at %3 kbit/s%4.\n"
                           "HandBrake chooses its own resampler.")
-        .arg(InfoOf(Target.Box).Name, InfoOf(Target.Video).Name)
+        .arg(InfoOf(Target.Box).Article + QLatin1Char(' ') + InfoOf(Target.Box).Name,
+             InfoOf(Target.Video).Name)
         .arg(Job.Bitrate.VideoKbps)
         .arg(Sound);
 }
