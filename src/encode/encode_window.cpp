@@ -1,5 +1,7 @@
 #include "encode/encode_window.h"
 
+#include "encode/title_jobs.h"
+
 #include "ui_encode_window.h"
 
 #include "core/app_paths.h"
@@ -46,6 +48,7 @@ TKadrel_Encode::TKadrel_Encode(std::function<EncodeJob()> CurrentJob, QWidget* P
     Form->pbQueue->setRange(0, 1000);
     Form->pbQueue->setTextVisible(false);
     ConnectHandler(Form->bAdd, &QPushButton::clicked, this, &TKadrel_Encode::bAddClick);
+    ConnectHandler(Form->bAddTitles, &QPushButton::clicked, this, &TKadrel_Encode::bAddTitlesClick);
     ConnectHandler(Form->bRemove, &QPushButton::clicked, this, &TKadrel_Encode::bRemoveClick);
     ConnectHandler(Form->bLog, &QPushButton::clicked, this, &TKadrel_Encode::bLogClick);
     ConnectHandler(Form->bStart, &QPushButton::clicked, this, &TKadrel_Encode::bStartClick);
@@ -78,8 +81,16 @@ void TKadrel_Encode::AddJob(const EncodeJob& Job, ScriptFormat Format) {
     Request.Title = QStringLiteral("Encode to");
     Request.DefaultExt = Entry.Plan.Extension;
     Request.Filters = {QStringLiteral("Video (*.%1)").arg(Entry.Plan.Extension)};
-    Request.FileName =
-        QDir(Folder).filePath(SourceName(Job.Source) + QLatin1Char('.') + Entry.Plan.Extension);
+    // Several titles of one source are told apart by their numbers.
+    const QString Title =
+        Job.Source.Titles.size() > 1
+            ? QStringLiteral(" %1 %2")
+                  .arg(Job.Source.Kind == SourceKind::TransportStream ? QStringLiteral("program")
+                                                                      : QStringLiteral("title"))
+                  .arg(Job.Source.Title)
+            : QString();
+    Request.FileName = QDir(Folder).filePath(SourceName(Job.Source) + Title + QLatin1Char('.') +
+                                             Entry.Plan.Extension);
     show();
     raise();
     const FileDialogResult Chosen = desktop().saveFileDialog(this, Request);
@@ -111,6 +122,13 @@ bool TKadrel_Encode::MayClose() {
 
 void TKadrel_Encode::bAddClick() {
     AddJob(CurrentJob(), Encoders[Form->cEncoder->currentIndex()]);
+}
+
+// Each title or program under a name of its own, asked one after the other;
+// a title the user passes over is left out.
+void TKadrel_Encode::bAddTitlesClick() {
+    for (const EncodeJob& Job : TitleJobs(CurrentJob()))
+        AddJob(Job, Encoders[Form->cEncoder->currentIndex()]);
 }
 
 void TKadrel_Encode::bRemoveClick() {

@@ -39,6 +39,7 @@ public:
 
 private:
     void bAddClick();
+    void bAddTitlesClick();
     void bRemoveClick();
     void bLogClick();
     void bStartClick();

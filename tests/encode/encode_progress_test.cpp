@@ -1,5 +1,6 @@
 #include "encode/encode_progress.h"
 #include "encode/encode_queue.h"
+#include "encode/title_jobs.h"
 #include "output/encode_plan.h"
 
 #include <QFile>
@@ -153,6 +154,35 @@ TEST(EncodeQueueFileTest, KeepsEveryPlanAndMarksAJobCutShortByTheEnd) {
     EXPECT_EQ(Step.Passes, 2);
     // A file that is not a queue gives an empty one.
     EXPECT_TRUE(QueueOfJson("not json").isEmpty());
+}
+
+// A disc's episodes queued alike: each title read by its own number, held to its share of
+// the target by its running time, without the chapters of the title that was open.
+TEST(TitleJobsTest, EveryTitleGetsTheJobAndItsShareOfTheTarget) {
+    EncodeJob Job;
+    Job.Source.Kind = SourceKind::DvdTitle;
+    Job.Source.Title = 1;
+    Job.Source.Seconds = 1200;
+    Job.Source.ChapterSeconds = {0, 600};
+    Job.Source.Titles = {TitleInfo{1, 1200, 30000}, TitleInfo{2, 600, 15000},
+                         TitleInfo{3, 1800, 45000}};
+    Job.Size = {640, 352};
+    Job.Bitrate = {1000, 128, 200};
+    const QList<EncodeJob> Jobs = TitleJobs(Job);
+    ASSERT_EQ(Jobs.size(), 3);
+    const double Targets[] = {200, 100, 300};
+    for (int I = 0; I < 3; ++I) {
+        EXPECT_EQ(Jobs[I].Source.Title, I + 1);
+        EXPECT_EQ(Jobs[I].Bitrate.VideoKbps, 1000);
+        EXPECT_DOUBLE_EQ(Jobs[I].Bitrate.TargetMB, Targets[I]);
+        EXPECT_EQ(Jobs[I].Size.Width, 640);
+    }
+    EXPECT_EQ(Jobs[0].Source.ChapterSeconds.size(), 2);
+    EXPECT_TRUE(Jobs[1].Source.ChapterSeconds.isEmpty());
+    EXPECT_EQ(Jobs[2].Source.Frames, 45000);
+
+    Job.Source.Titles.resize(1);
+    EXPECT_EQ(TitleJobs(Job).size(), 1);
 }
 
 } // namespace
