@@ -193,20 +193,13 @@ QStringList ContainerWords(Container Box) {
 QString Purpose(const EncodeJob& Job) {
     const BitrateJob& Bitrate = Job.Bitrate;
     const EncodeTarget& Target = Job.Target;
-    QString Sound;
-    if (Bitrate.AudioKbps > 0)
-        Sound = Target.Audio == AudioCodec::Copy
-                    ? QStringLiteral(" with the source's sound passed through")
-                    : QStringLiteral(" and %1 audio at %2 kbit/s")
-                          .arg(InfoOf(Target.Audio).Name)
-                          .arg(Bitrate.AudioKbps);
     return QStringLiteral("Written by Kadrel: encodes the video with the ffmpeg tool in %1 "
                           "into %2 %3 file of %4 video at %5 kbit/s%6.")
                .arg(Target.Video == VideoCodec::Av1 ? QStringLiteral("one pass")
                                                     : QStringLiteral("two passes"),
                     InfoOf(Target.Box).Article, InfoOf(Target.Box).Name, InfoOf(Target.Video).Name)
                .arg(Bitrate.VideoKbps)
-               .arg(Sound) +
+               .arg(SoundText(Job)) +
            (LeftOut(Job).isEmpty() ? QString() : QLatin1Char('\n') + LeftOut(Job));
 }
 

@@ -173,20 +173,13 @@ QStringList VideoWords(const EncodeJob& Job) {
 
 QString Purpose(const EncodeJob& Job) {
     const EncodeTarget& Target = Job.Target;
-    QString Sound;
-    if (Job.Bitrate.AudioKbps > 0)
-        Sound = Target.Audio == AudioCodec::Copy
-                    ? QStringLiteral(" with the source's sound passed through")
-                    : QStringLiteral(" and %1 audio at %2 kbit/s")
-                          .arg(InfoOf(Target.Audio).Name)
-                          .arg(Job.Bitrate.AudioKbps);
     return QStringLiteral("Written by Kadrel: encodes the video with HandBrake's command-line "
                           "program in two passes into %1 file of %2 video at %3 kbit/s%4.\n"
                           "HandBrake chooses its own resampler.")
         .arg(InfoOf(Target.Box).Article + QLatin1Char(' ') + InfoOf(Target.Box).Name,
              InfoOf(Target.Video).Name)
         .arg(Job.Bitrate.VideoKbps)
-        .arg(Sound);
+        .arg(SoundText(Job));
 }
 
 } // namespace

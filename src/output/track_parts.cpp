@@ -83,3 +83,13 @@ QString LeftOut(const EncodeJob& Job) {
     return QStringLiteral("An AVI file holds no chapters: the source's %1 are left out.")
         .arg(SourceChapters(Job));
 }
+
+QString SoundText(const EncodeJob& Job) {
+    if (Job.Bitrate.AudioKbps <= 0)
+        return {};
+    if (Job.Target.Audio == AudioCodec::Copy)
+        return QStringLiteral(" with the source's sound passed through");
+    return QStringLiteral(" and %1 audio at %2 kbit/s")
+        .arg(InfoOf(Job.Target.Audio).Name)
+        .arg(Job.Bitrate.AudioKbps);
+}

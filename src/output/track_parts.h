@@ -32,6 +32,11 @@ QList<double> CarriedChapters(const EncodeJob& Job);
 // ffmpeg tool reads as an input's chapters.
 QString ChapterMetadata(const QList<double>& Starts, double Seconds);
 
+// The sound of Job for the scripts' opening comment, after the video:
+// " and AAC audio at 128 kbit/s", " with the source's sound passed through",
+// or nothing for a video without sound.
+QString SoundText(const EncodeJob& Job);
+
 // What the container leaves out of what the source has, for the script's
 // comment: "An AVI file holds no chapters: the source's 12 are left out."
 // Empty where it leaves out nothing.
