@@ -146,9 +146,10 @@ QStringList CodecWords(const EncodeJob& Job, int Pass) {
                      << QStringLiteral("+mv4+aic") << QStringLiteral("-b:v") << Rate << TwoPass;
     }
     case VideoCodec::H264:
-        return QStringList{QStringLiteral("-c:v"),    QStringLiteral("libx264"),
-                           QStringLiteral("-preset"), QStringLiteral("medium"),
-                           QStringLiteral("-b:v"),    Rate}
+        return QStringList{QStringLiteral("-c:v"),         QStringLiteral("libx264"),
+                           QStringLiteral("-preset"),      QStringLiteral("medium"),
+                           QStringLiteral("-b:v"),         Rate,
+                           QStringLiteral("-x264-params"), RateParameters(Job.Target.Video)}
                << TwoPass;
     case VideoCodec::H265: {
         // The x265 library keeps its own statistics; the ffmpeg tool passes it the pass.
@@ -171,8 +172,10 @@ QStringList CodecWords(const EncodeJob& Job, int Pass) {
         break;
     }
     // SVT-AV1's variable bitrate mode lands on the size in one pass.
-    return {QStringLiteral("-c:v"), QStringLiteral("libsvtav1"), QStringLiteral("-preset"),
-            QStringLiteral("8"),    QStringLiteral("-b:v"),      Rate};
+    return {QStringLiteral("-c:v"),           QStringLiteral("libsvtav1"),
+            QStringLiteral("-preset"),        QStringLiteral("8"),
+            QStringLiteral("-b:v"),           Rate,
+            QStringLiteral("-svtav1-params"), RateParameters(Job.Target.Video)};
 }
 
 // The muxer of the container.

@@ -154,8 +154,8 @@ QString Encoder(VideoCodec Video) {
     return QStringLiteral("mpeg4");
 }
 
-// The video encoder, its bitrate and two passes, the first a fast one
-// where the encoder has it.
+// The video encoder, its bitrate and its passes: two, the first a fast one
+// where the encoder has it; one for SVT-AV1, which HandBrake runs in one pass.
 QStringList VideoWords(const EncodeJob& Job) {
     const VideoCodec Video = Job.Target.Video;
     QStringList Words{QStringLiteral("-f"),
@@ -164,19 +164,24 @@ QStringList VideoWords(const EncodeJob& Job) {
                       QStringLiteral("-e"),
                       Encoder(Video),
                       QStringLiteral("-b"),
-                      QString::number(Job.Bitrate.VideoKbps),
-                      QStringLiteral("-2")};
+                      QString::number(Job.Bitrate.VideoKbps)};
+    if (Video != VideoCodec::Av1)
+        Words << QStringLiteral("-2");
     if (Video == VideoCodec::H264 || Video == VideoCodec::H265)
         Words << QStringLiteral("-T");
+    if (const QString Parameters = RateParameters(Video); !Parameters.isEmpty())
+        Words << QStringLiteral("-x") << Parameters;
     return Words;
 }
 
 QString Purpose(const EncodeJob& Job) {
     const EncodeTarget& Target = Job.Target;
     return QStringLiteral("Written by Kadrel: encodes the video with HandBrake's command-line "
-                          "program in two passes into %1 file of %2 video at %3 kbit/s%4.\n"
+                          "program in %1 into %2 file of %3 video at %4 kbit/s%5.\n"
                           "HandBrake chooses its own resampler.")
-        .arg(InfoOf(Target.Box).Article + QLatin1Char(' ') + InfoOf(Target.Box).Name,
+        .arg(Target.Video == VideoCodec::Av1 ? QStringLiteral("one pass")
+                                             : QStringLiteral("two passes"),
+             InfoOf(Target.Box).Article + QLatin1Char(' ') + InfoOf(Target.Box).Name,
              InfoOf(Target.Video).Name)
         .arg(Job.Bitrate.VideoKbps)
         .arg(SoundText(Job));
@@ -238,13 +243,15 @@ EncodePlan HandBrakePlan(const EncodeJob& Job) {
                                         << VideoWords(Job) << PictureWords(Job)
                                         << ScanWords(ChosenScanHandling(Job)) << AudioWords(Job)
                                         << SubtitleAndChapterWords(Job);
-    Plan.Steps << PlanStep{QStringLiteral("Two passes: the statistics, then the video at its "
-                                          "bitrate with the sound"),
+    const bool OnePass = Job.Target.Video == VideoCodec::Av1;
+    Plan.Steps << PlanStep{OnePass ? QStringLiteral("The video at its bitrate, with the sound")
+                                   : QStringLiteral("Two passes: the statistics, then the video "
+                                                    "at its bitrate with the sound"),
                            std::nullopt,
                            PlanCommand{QStringLiteral("HandBrakeCLI"), Arguments},
                            QString(),
                            PlanProgress::HandBrake,
-                           2};
+                           OnePass ? 1 : 2};
     return Plan;
 }
 

@@ -85,6 +85,23 @@ Fraction AnamorphicPixel(const EncodeJob& Job) {
                     std::int64_t(Job.Size.Height) * Area.Width);
 }
 
+QString RateParameters(VideoCodec Video) {
+    switch (Video) {
+    case VideoCodec::H264:
+        // x264's second pass may run a per cent of the whole ahead of its bitrate
+        // before it steers back, which a short film never makes up; a tenth of
+        // that lands it on its size.
+        return QStringLiteral("ratetol=0.1");
+    case VideoCodec::Av1:
+        // SVT-AV1's variable bitrate strays a quarter either way by default.
+        return QStringLiteral("overshoot-pct=0:undershoot-pct=0");
+    case VideoCodec::Mpeg4:
+    case VideoCodec::H265:
+        break;
+    }
+    return {};
+}
+
 void CheckVideoBitrate(const EncodeJob& Job) {
     if (Job.Bitrate.VideoKbps <= 0)
         throw KadrelError(QStringLiteral(

@@ -51,6 +51,10 @@ bool NeedsProgramCopy(const SourceInfo& Source);
 // sound unchanged, as a transport stream to the output named after these words.
 QStringList ProgramCopyWords(const SourceInfo& Source);
 
+// The encoder's own parameters (key=value, joined by ':') that hold Video's encoder to
+// the bitrate it is given; empty where its defaults do.
+QString RateParameters(VideoCodec Video);
+
 // Raises KadrelError unless Job has a video bitrate to encode at.
 void CheckVideoBitrate(const EncodeJob& Job);
 

@@ -127,7 +127,7 @@ cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB >"$work"/joined.mpg
 
 # Two passes: the statistics, then the video at its bitrate with the sound
 HandBrakeCLI -i "$work"/joined.mpg -o "$out" -f av_mkv -e x264 -b 946 -2 -T \
-    --crop 2:6:8:8 --custom-anamorphic --pixel-aspect 1:1 \
+    -x ratetol=0.1 --crop 2:6:8:8 --custom-anamorphic --pixel-aspect 1:1 \
     --no-keep-display-aspect --modulus 2 -w 640 -l 352 -r 25 --cfr -a 1 -E mp3 \
     -B 128 -6 stereo
 )");
