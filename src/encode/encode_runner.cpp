@@ -95,6 +95,8 @@ void EncodeRunner::begin() {
     }
     Step = 0;
     PassesBefore = 0;
+    RateKbps = Plan.RateKbps;
+    RanAgain = false;
     startStep();
 }
 
@@ -166,10 +168,11 @@ void EncodeRunner::startStep() {
     const PlanStep& Current = Plan.Steps[Step];
     Run = std::make_unique<StepRun>(Plan.Seconds);
     ClockPass = 0;
-    const auto Fill = [this](const QStringList& Arguments) {
+    const PlanPlaces Places{Partial, Work->path(), RateKbps};
+    const auto Fill = [&Places](const QStringList& Arguments) {
         QStringList Filled;
         for (const QString& Argument : Arguments)
-            Filled << FillPlaces(Argument, Partial, Work->path());
+            Filled << FillPlaces(Argument, Places);
         return Filled;
     };
     QStringList Arguments = Fill(Current.Command.Arguments);
@@ -181,7 +184,7 @@ void EncodeRunner::startStep() {
 
     Command = NewProcess(this, Work->path());
     if (!ReadsProgress)
-        Command->setStandardOutputFile(FillPlaces(Current.StandardOutput, Partial, Work->path()));
+        Command->setStandardOutputFile(FillPlaces(Current.StandardOutput, Places));
     connect(Command, &QProcess::readyReadStandardOutput, this, &EncodeRunner::readOutput);
     connect(Command, &QProcess::readyReadStandardError, this,
             [this] { readError(Command, false); });
@@ -199,7 +202,9 @@ void EncodeRunner::startStep() {
             CommandEnded();
     });
 
-    QString Line = QStringLiteral("%1: %2").arg(Current.Purpose, CommandPaths[Step]);
+    Purpose = RanAgain ? QStringLiteral("%1, again at %2 kbit/s").arg(Current.Purpose).arg(RateKbps)
+                       : Current.Purpose;
+    QString Line = QStringLiteral("%1: %2").arg(Purpose, CommandPaths[Step]);
     if (Current.Reader) {
         Run->ReaderDone = false;
         Reader = NewProcess(this, Work->path());
@@ -217,14 +222,13 @@ void EncodeRunner::startStep() {
                     if (Error == QProcess::FailedToStart)
                         ReaderEnded();
                 });
-        Line = QStringLiteral("%1: %2 | %3")
-                   .arg(Current.Purpose, ReaderPaths[Step], CommandPaths[Step]);
+        Line = QStringLiteral("%1: %2 | %3").arg(Purpose, ReaderPaths[Step], CommandPaths[Step]);
     }
     emit logLine(Line);
     EncodeProgress Started;
     Started.Step = Step;
     Started.Steps = int(Plan.Steps.size());
-    Started.Purpose = Current.Purpose;
+    Started.Purpose = Purpose;
     Started.JobFraction = TotalPasses > 0 ? double(PassesBefore) / TotalPasses : 0;
     emit progress(Started);
 
@@ -268,7 +272,6 @@ void EncodeRunner::readOutput() {
 // The pass's report as the whole job's: passes count alike, and the time
 // left is the pass's own plus as long again for every pass still to come.
 void EncodeRunner::report(const PassProgress& Pass) {
-    const PlanStep& Current = Plan.Steps[Step];
     if (ClockPass != Pass.Pass) {
         ClockPass = Pass.Pass;
         PassClock.start();
@@ -276,7 +279,7 @@ void EncodeRunner::report(const PassProgress& Pass) {
     EncodeProgress Progress;
     Progress.Step = Step;
     Progress.Steps = int(Plan.Steps.size());
-    Progress.Purpose = Current.Purpose;
+    Progress.Purpose = Purpose;
     Progress.Passes = TotalPasses;
     Progress.Pass = std::min(PassesBefore + Pass.Pass, TotalPasses);
     Progress.StepFraction = Pass.Fraction;
@@ -318,7 +321,7 @@ void EncodeRunner::stepEnded() {
         Reader->deleteLater();
     Reader = nullptr;
     if (!Failure.isEmpty()) {
-        fail(Plan.Steps[Step].Purpose + QStringLiteral(": ") + Failure);
+        fail(Purpose + QStringLiteral(": ") + Failure);
         return;
     }
     if (Plan.Steps[Step].Progress != PlanProgress::None)
@@ -335,6 +338,10 @@ void EncodeRunner::complete() {
         fail(QStringLiteral("The encoder ended without writing the output"));
         return;
     }
+    if (const int Kbps = RanAgain ? 0 : CorrectedKbps(Plan, Bytes); Kbps > 0) {
+        runLastStepAgain(Kbps, Bytes);
+        return;
+    }
     // QFile::rename never replaces a file that appeared meanwhile.
     QFile Written(Partial);
     if (!Written.rename(Output)) {
@@ -344,6 +351,21 @@ void EncodeRunner::complete() {
     }
     Partial.clear();
     finish(EncodeState::Done, SizeAgainstTarget(Bytes, Plan.TargetMB), Bytes);
+}
+
+// The output missed its target: the last step writes it again, once, at the
+// corrected rate.
+void EncodeRunner::runLastStepAgain(int Kbps, std::int64_t Bytes) {
+    emit logLine(QStringLiteral("%1: the last pass runs again at %2 kbit/s")
+                     .arg(SizeAgainstTarget(Bytes, Plan.TargetMB))
+                     .arg(Kbps));
+    QFile::remove(Partial);
+    RateKbps = Kbps;
+    RanAgain = true;
+    Step = int(Plan.Steps.size()) - 1;
+    TotalPasses += Plan.Steps[Step].Passes;
+    PassesBefore = TotalPasses - Plan.Steps[Step].Passes;
+    startStep();
 }
 
 void EncodeRunner::fail(const QString& Message) {

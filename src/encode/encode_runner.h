@@ -45,6 +45,7 @@ private:
     void startStep();
     void stepEnded();
     void complete();
+    void runLastStepAgain(int Kbps, std::int64_t Bytes);
     void fail(const QString& Message);
     void finish(EncodeState State, const QString& Message, std::int64_t Bytes = 0);
     void stopProcesses();
@@ -59,7 +60,10 @@ private:
     std::unique_ptr<QTemporaryDir> Work;
     bool Running = false;
     int Step = 0;
+    QString Purpose; // the running step's, as the progress names it
     int PassesBefore = 0, TotalPasses = 0;
+    int RateKbps = 0;      // what {rate} stands for: the plan's, or the corrected one
+    bool RanAgain = false; // the last step has run again at a corrected rate
     QStringList CommandPaths, ReaderPaths; // each step's programs as found; no reader: empty
     QProcess* Command = nullptr;
     QProcess* Reader = nullptr;

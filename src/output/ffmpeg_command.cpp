@@ -8,6 +8,8 @@
 #include "output/shell_script.h"
 #include "output/track_parts.h"
 
+#include <algorithm>
+
 namespace {
 
 // The scaler flags of the AviSynth script's resizer: Mitchell-Netravali
@@ -129,10 +131,21 @@ QStringList SubtitleWords(const EncodeJob& Job) {
     return Words;
 }
 
+// True where the last pass may run again at a corrected bitrate: x265 has
+// no setting that holds it to its bitrate on a short film, and SVT-AV1's one
+// pass may still miss by a few per cent.
+bool RunsAgain(const EncodeJob& Job) {
+    const VideoCodec Video = Job.Target.Video;
+    return (Video == VideoCodec::H265 || Video == VideoCodec::Av1) && Job.Bitrate.TargetMB > 0 &&
+           Job.Source.Seconds > 0;
+}
+
 // The video encoder and its rate control for Pass (1 or 2 of two; 0 for
 // the one pass of an encoder that lands the size by itself).
 QStringList CodecWords(const EncodeJob& Job, int Pass) {
-    const QString Rate = QStringLiteral("%1k").arg(Job.Bitrate.VideoKbps);
+    const QString Rate = Pass != 1 && RunsAgain(Job)
+                             ? QLatin1String(PlanRate) + QLatin1Char('k')
+                             : QStringLiteral("%1k").arg(Job.Bitrate.VideoKbps);
     const QString Log = QLatin1String(PlanWork) + QStringLiteral("/pass");
     const QStringList TwoPass{QStringLiteral("-pass"), QString::number(Pass),
                               QStringLiteral("-passlogfile"), Log};
@@ -142,8 +155,14 @@ QStringList CodecWords(const EncodeJob& Job, int Pass) {
         // Players of AVI files know MPEG-4 Part 2 by this tag.
         if (Job.Target.Box == Container::Avi)
             Words << QStringLiteral("-vtag") << QStringLiteral("XVID");
+        // The second pass strays from its bitrate as far as this tolerance lets it,
+        // by default 4000 kbit/s; a tenth of the rate lands a short film on its size.
         return Words << QStringLiteral("-mbd") << QStringLiteral("rd") << QStringLiteral("-flags")
-                     << QStringLiteral("+mv4+aic") << QStringLiteral("-b:v") << Rate << TwoPass;
+                     << QStringLiteral("+mv4+aic") << QStringLiteral("-b:v") << Rate
+                     << QStringLiteral("-bt")
+                     << QStringLiteral("%1k").arg(
+                            std::max<std::int64_t>(1, Job.Bitrate.VideoKbps / 10))
+                     << TwoPass;
     }
     case VideoCodec::H264:
         return QStringList{QStringLiteral("-c:v"),         QStringLiteral("libx264"),
@@ -251,6 +270,8 @@ EncodePlan FfmpegPlan(const EncodeJob& Job) {
     Plan.Extension = InfoOf(Job.Target.Box).Extension;
     Plan.Seconds = Source.Seconds;
     Plan.TargetMB = Job.Bitrate.TargetMB;
+    if (RunsAgain(Job))
+        Plan.RateKbps = Job.Bitrate.VideoKbps;
     QStringList Last = Inputs;
     QStringList Audio = AudioWords(Job, Last) + SubtitleWords(Job);
     // A disc's chapters reach ffmpeg as a metadata file: the title's stream carries none.

@@ -154,17 +154,24 @@ QString Encoder(VideoCodec Video) {
     return QStringLiteral("mpeg4");
 }
 
+// True where the encode may run again at a corrected bitrate: of HandBrake's
+// encoders only x264 can be held to its bitrate through its options.
+bool RunsAgain(const EncodeJob& Job) {
+    return Job.Target.Video != VideoCodec::H264 && Job.Bitrate.TargetMB > 0 &&
+           Job.Source.Seconds > 0;
+}
+
 // The video encoder, its bitrate and its passes: two, the first a fast one
 // where the encoder has it; one for SVT-AV1, which HandBrake runs in one pass.
 QStringList VideoWords(const EncodeJob& Job) {
     const VideoCodec Video = Job.Target.Video;
-    QStringList Words{QStringLiteral("-f"),
-                      Job.Target.Box == Container::Mp4 ? QStringLiteral("av_mp4")
-                                                       : QStringLiteral("av_mkv"),
-                      QStringLiteral("-e"),
-                      Encoder(Video),
-                      QStringLiteral("-b"),
-                      QString::number(Job.Bitrate.VideoKbps)};
+    QStringList Words{
+        QStringLiteral("-f"),
+        Job.Target.Box == Container::Mp4 ? QStringLiteral("av_mp4") : QStringLiteral("av_mkv"),
+        QStringLiteral("-e"),
+        Encoder(Video),
+        QStringLiteral("-b"),
+        RunsAgain(Job) ? QLatin1String(PlanRate) : QString::number(Job.Bitrate.VideoKbps)};
     if (Video != VideoCodec::Av1)
         Words << QStringLiteral("-2");
     if (Video == VideoCodec::H264 || Video == VideoCodec::H265)
@@ -212,6 +219,8 @@ EncodePlan HandBrakePlan(const EncodeJob& Job) {
     Plan.Extension = InfoOf(Job.Target.Box).Extension;
     Plan.Seconds = Source.Seconds;
     Plan.TargetMB = Job.Bitrate.TargetMB;
+    if (RunsAgain(Job))
+        Plan.RateKbps = Job.Bitrate.VideoKbps;
 
     QStringList Input{QStringLiteral("-i")};
     if (Source.Kind == SourceKind::DvdTitle) {

@@ -31,6 +31,7 @@ QString PlanWord(const QString& Word) {
     for (const PlanPart& Part : PlanParts(Word))
         Shell += Part.What == PlanPart::Output ? QStringLiteral("\"$out\"")
                  : Part.What == PlanPart::Work ? QStringLiteral("\"$work\"")
+                 : Part.What == PlanPart::Rate ? QStringLiteral("\"$rate\"")
                                                : ShellWord(Part.Value);
     return Shell;
 }
@@ -64,6 +65,35 @@ QString CommandText(const PlanCommand& Command) {
     return CommandLines(Lines);
 }
 
+// Lines, the last step's command, in a function run once and run again at a
+// corrected bitrate where the output misses its target (as CorrectedKbps
+// decides for an encode run from the program).
+QString RunAgainText(const EncodePlan& Plan, const QString& Lines) {
+    QString Body;
+    for (const QString& Line : Lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        Body += QStringLiteral("    ") + Line + QLatin1Char('\n');
+    return QStringLiteral(
+               "rate=%1\n"
+               "last_pass() {\n%2}\n"
+               "last_pass\n\n"
+               "# The encoder may spend more or less than its bitrate: a file more than 1 %\n"
+               "# off its target is written again at a bitrate that makes up the difference.\n"
+               "rate=$(awk -v size=\"$(wc -c <\"$out\")\" -v rate=\"$rate\" 'BEGIN {\n"
+               "    off = size - %3\n"
+               "    if (off > %4 || off < -%4) {\n"
+               "        r = int(rate - off * 8 / %5 / 1000 + 0.5)\n"
+               "        if (r > 0) print r\n"
+               "    }\n"
+               "}')\n"
+               "if [ -n \"$rate\" ]; then\n"
+               "    rm -f -- \"$out\"\n"
+               "    last_pass\n"
+               "fi\n")
+        // One pass over the text, so a path in the body is never read for places.
+        .arg(QString::number(Plan.RateKbps), Body, QString::number(PlanTargetBytes(Plan)),
+             QString::number(PlanToleranceBytes(Plan)), QString::number(Plan.Seconds, 'g', 10));
+}
+
 } // namespace
 
 QString ShellScriptHead(const QString& Comment, const QString& Output) {
@@ -93,6 +123,7 @@ QString PlanScript(const EncodePlan& Plan, const QString& Comment, const QString
                                "trap 'rm -rf -- \"$work\"' EXIT\n");
     const std::optional<PlanCommand>* Defined = nullptr;
     for (const PlanStep& Step : Plan.Steps) {
+        const bool RunsAgain = PlanRunsAgain(Plan) && &Step == &Plan.Steps.last();
         Text += QStringLiteral("\n# %1\n").arg(Step.Purpose);
         QString Line = CommandText(Step.Command);
         if (!Step.StandardOutput.isEmpty())
@@ -110,7 +141,7 @@ QString PlanScript(const EncodePlan& Plan, const QString& Comment, const QString
             Line = QStringLiteral("video | ") + Line;
             Line += QStringLiteral("[ ! -e \"$work/unread\" ] || { rm -f -- \"$out\"; exit 1; }\n");
         }
-        Text += Line;
+        Text += RunsAgain ? RunAgainText(Plan, Line) : Line;
     }
     return Text;
 }

@@ -70,12 +70,13 @@ TEST(EncodeProgressTest, PlacesAreFilledInThePlansOwnArgumentsAndNeverInAUsersPa
                  {"pass=1:stats={work}/x265.log",
                   QStringLiteral("pass=1:stats=") + Work + QStringLiteral("/x265.log")},
                  {"-b:v", QStringLiteral("-b:v")},
+                 {"{rate}k", QStringLiteral("1980k")},
                  {"", QString()},
                  // A user's file is named by an absolute or "./" path and kept as it is.
                  {"/films/{work}/a.vob", QStringLiteral("/films/{work}/a.vob")},
                  {"./{output}.vob", QStringLiteral("./{output}.vob")}};
     for (const auto& Case : Cases)
-        EXPECT_EQ(FillPlaces(QLatin1String(Case.Argument), Out, Work), Case.Filled)
+        EXPECT_EQ(FillPlaces(QLatin1String(Case.Argument), {Out, Work, 1980}), Case.Filled)
             << Case.Argument;
 }
 

@@ -1,9 +1,11 @@
 #include "encode/encode_runner.h"
 #include "hostile_names.h"
+#include "output/shell_script.h"
 #include "qt_printers.h"
 #include "stand_in.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,54 @@ TEST_F(EncodeRunnerTest, AnExistingOutputOrAMissingProgramIsRefusedUpFront) {
               QStringLiteral("The program \"HandBrakeCLI\" was not found: install the package "
                              "\"handbrake-cli\" (sudo apt install handbrake-cli)"));
     EXPECT_EQ(Entries(Out.path()), QStringList());
+}
+
+// An encoder that spends 10 % more than the bitrate it is given misses a 1 MB target: its pass
+// runs again once at the rate that makes up the difference and lands within 1 %, from the
+// program and from the written script alike. One that lands runs once.
+TEST_F(EncodeRunnerTest, AnEncodeThatMissesItsTargetRunsItsLastPassAgainOnce) {
+    const QString Rates = Tools.filePath(QStringLiteral("rates"));
+    EncodePlan Plan = OneStep("printf '%s\\n' \"$1\" >> '" + Rates.toUtf8() +
+                              "'\nhead -c $(($1 * 1375)) /dev/zero > \"$2\"\n");
+    Plan.Steps[0].Command.Arguments.prepend(QLatin1String(PlanRate));
+    Plan.TargetMB = 1;
+    Plan.RateKbps = 839; // 1 MB over 10 s, spent 10 % over
+
+    const PlanRun Run = RunPlan(Plan, Output());
+    ASSERT_EQ(Run.Result.State, EncodeState::Done) << Run.Result.Message.toStdString();
+    EXPECT_EQ(Run.Result.Bytes, 755 * 1375);
+    EXPECT_TRUE(Run.Log.contains(QStringLiteral(
+        "1.10 MB, 10.0 % over the target of 1 MB: the last pass runs again at 755 kbit/s")));
+    EXPECT_EQ(Run.Reports.last().Purpose, QStringLiteral("Encoding, again at 755 kbit/s"));
+    EXPECT_EQ(Entries(Out.path()), QStringList{QStringLiteral("film.mkv")});
+    QFile Read(Rates);
+    ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Read.readAll(), "839\n755\n");
+    Read.close();
+    Read.remove();
+    QFile::remove(Output());
+
+    const QString Script = Out.filePath(QStringLiteral("film.sh"));
+    QFile Written(Script);
+    ASSERT_TRUE(Written.open(QIODevice::WriteOnly));
+    Written.write(PlanScript(Plan, QStringLiteral("A test"), Output()).toUtf8());
+    Written.close();
+    QProcess Shell;
+    Shell.start(QStringLiteral("sh"), {Script});
+    ASSERT_TRUE(Shell.waitForFinished(60000));
+    EXPECT_EQ(Shell.exitCode(), 0) << Shell.readAllStandardError().toStdString();
+    EXPECT_EQ(QFileInfo(Output()).size(), 755 * 1375);
+    ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Read.readAll(), "839\n755\n");
+    Read.close();
+    Read.remove();
+    QFile::remove(Output());
+
+    Plan.RateKbps = 760;
+    const PlanRun Landed = RunPlan(Plan, Output());
+    EXPECT_EQ(Landed.Result.Bytes, 760 * 1375);
+    ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Read.readAll(), "760\n");
 }
 
 TEST_F(EncodeRunnerTest, OutputNamesWithAnyCharactersArriveWhole) {

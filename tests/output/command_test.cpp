@@ -55,15 +55,15 @@ video() {
 video | ffmpeg -nostdin -hide_banner -i pipe:0 -map 0:v:0 \
     -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
     -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic \
-    -b:v 946k -pass 1 -passlogfile "$work"/pass -an -f null -y /dev/null
+    -b:v 946k -bt 94k -pass 1 -passlogfile "$work"/pass -an -f null -y /dev/null
 [ ! -e "$work/unread" ] || { rm -f -- "$out"; exit 1; }
 
 # Pass 2 of 2: the video at its bitrate, with the sound
 video | ffmpeg -nostdin -hide_banner -i pipe:0 -map 0:v:0 \
     -vf crop=704:568:8:2,scale=640:352:flags=bicubic:param0=1/3:param1=1/3,setsar=1 \
     -r 25/1 -pix_fmt yuv420p -c:v mpeg4 -vtag XVID -mbd rd -flags +mv4+aic \
-    -b:v 946k -pass 2 -passlogfile "$work"/pass -map '0:a:0?' -c:a:0 libmp3lame \
-    -b:a:0 128k -ac:a:0 2 -f avi -n "$out"
+    -b:v 946k -bt 94k -pass 2 -passlogfile "$work"/pass -map '0:a:0?' \
+    -c:a:0 libmp3lame -b:a:0 128k -ac:a:0 2 -f avi -n "$out"
 [ ! -e "$work/unread" ] || { rm -f -- "$out"; exit 1; }
 )");
 }

@@ -32,6 +32,7 @@ QStringList Probe(const QString& File, const char* Select, const char* Entries) 
 EncodeJob TargetJob(const QString& File, const EncodeTarget& Target, double TargetMB) {
     EncodeJob Job = LetterboxedJob(File, LetterboxedSpec(), TargetMB);
     Job.Target = Target;
+    Job.Source.Seconds = LetterboxedSpec().Frames / 25;
     BitrateInput In;
     In.Seconds = LetterboxedSpec().Frames / 25;
     In.Audio = Target.Audio == AudioCodec::Copy ? SourceAudioKbps : 96;
@@ -78,8 +79,9 @@ protected:
 QTemporaryDir* TargetEncode::Sources = nullptr;
 
 // Each container and codec a user can choose, encoded for real: the file holds the streams it
-// should, runs as long as the film, and lands near its target even on an 8-second clip, where
-// a rate control has little room (the benchmark measures films of realistic length).
+// should, runs as long as the film, and lands within 2 % of its target even on an 8-second
+// clip, where a rate control has little room; an encoder that misses by more than 1 % runs its
+// last pass again (the benchmark measures films of realistic length).
 TEST_F(TargetEncode, EveryContainerAndCodecLandsNearItsTargetAndPlays) {
     const struct {
         const char* Name;
@@ -135,7 +137,7 @@ TEST_F(TargetEncode, EveryContainerAndCodecLandsNearItsTargetAndPlays) {
         ASSERT_EQ(Duration.size(), 1);
         EXPECT_NEAR(Duration[0].toDouble(), 8.0, 0.15);
         const double Target = TargetMB * 1024 * 1024;
-        EXPECT_NEAR(double(QFileInfo(Encoded).size()), Target, Target * 0.08)
+        EXPECT_NEAR(double(QFileInfo(Encoded).size()), Target, Target * 0.02)
             << "at " << Job.Bitrate.VideoKbps << " kbit/s";
         EXPECT_EQ(Listing(Out.path()), (QStringList{QFileInfo(Encoded).fileName(), "film.sh"}));
         QFile::remove(Encoded);
