@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/std_func.h"
 #include "encode/encode_window.h"
+#include "output/job_parts.h"
 #include "platform/desktop.h"
 #include "platform/picture_controls.h"
 
@@ -43,16 +44,47 @@ double TKadrel_Main::CalcBitrate(int ResX, int ResY, bool Show) {
     const BitrateInput& In = Live.Bitrate();
     // The video size comes first, so the OpenDML notice and any conversion
     // error arrive before a field is written.
-    const BitrateResult Result = ComputeBitrate(In, ResX, ResY, [](const QString& Notice) {
-        ShowMessage(MessageKind::Information, Notice);
-    });
+    const QSize Frame = EncodedFrameAt(ResX, ResY);
+    const BitrateResult Result =
+        ComputeBitrate(In, Frame.width(), Frame.height(), [](const QString& Notice) {
+            ShowMessage(MessageKind::Information, Notice);
+        });
     if (Show) {
+        ShowEncodedFrame(Frame);
         Form->eVideo->setText(
             VideoText(Result.VideoKB, In.Seconds, MenuItem(MenuVideo, "iVideoSize")->isChecked()));
         Form->eBps->setText(BppText(Result.BitsPerPixel));
         SetLamp(Form->LedBpp, GetBppLamp(Result.BitsPerPixel));
     }
     return Result.BitsPerPixel;
+}
+
+// The frame an encode at X x Y writes: an anamorphic encode of an open video
+// keeps the cropped picture's pixels, and the bits per pixel count those.
+QSize TKadrel_Main::EncodedFrameAt(int X, int Y) const {
+    EncodeJob Job = Live.Job();
+    if (!IsVideo(Job.Source.Kind) || X == NoValue || Y == NoValue)
+        return {X, Y};
+    Job.Size.Width = X;
+    Job.Size.Height = Y;
+    try {
+        return EncodedFrame(Job);
+    } catch (const KadrelError&) {
+        return {X, Y}; // a crop that leaves no picture: the writers refuse it
+    }
+}
+
+// Under an anamorphic target, the line below the groups names the frame the
+// encode writes, as the frame size shows only the shape it is shown in.
+void TKadrel_Main::ShowEncodedFrame(const QSize& Frame) {
+    const bool Anamorphic = Live.Bitrate().Target.Anamorphic;
+    Form->lEncodedFrame->setVisible(Anamorphic);
+    if (!Anamorphic)
+        return;
+    Form->lEncodedFrame->setText(
+        Live.VideoOpen() && Frame.width() > 0
+            ? QStringLiteral("Anamorphic: %1 x %2 encoded").arg(Frame.width()).arg(Frame.height())
+            : QStringLiteral("Anamorphic: cropped pixels kept"));
 }
 
 void TKadrel_Main::RecalcBitrate() {

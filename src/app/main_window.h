@@ -114,6 +114,8 @@ private:
     // is no whole number.
     void CommitBitrate();
     double CalcBitrate(int ResX, int ResY, bool Show);
+    QSize EncodedFrameAt(int X, int Y) const;
+    void ShowEncodedFrame(const QSize& Frame);
     void cFreqSelect();
     // The item "Fps" stores: the one on show, or for a source's own rate
     // the listed rate nearest to it.

@@ -31,8 +31,7 @@ QStringList PictureWords(const EncodeJob& Job) {
     const int Right = Job.Source.Width - Area.Left - Area.Width;
     // Anamorphic: the cropped pixels kept, shown in the chosen size's shape.
     const Fraction Pixel = Job.Target.Anamorphic ? AnamorphicPixel(Job) : Fraction(1, 1);
-    const int Width = Job.Target.Anamorphic ? Area.Width : Job.Size.Width;
-    const int Height = Job.Target.Anamorphic ? Area.Height : Job.Size.Height;
+    const QSize Frame = EncodedFrame(Job);
     QStringList Words{
         QStringLiteral("--crop"),
         QStringLiteral("%1:%2:%3:%4").arg(Area.Top).arg(Bottom).arg(Area.Left).arg(Right),
@@ -43,9 +42,9 @@ QStringList PictureWords(const EncodeJob& Job) {
         QStringLiteral("--modulus"),
         QStringLiteral("2"),
         QStringLiteral("-w"),
-        QString::number(Width),
+        QString::number(Frame.width()),
         QStringLiteral("-l"),
-        QString::number(Height)};
+        QString::number(Frame.height())};
     if (OutputRate(Job).isValid())
         Words << QStringLiteral("-r") << HandBrakeRate(OutputRate(Job));
     return Words << QStringLiteral("--cfr");

@@ -85,6 +85,13 @@ Fraction AnamorphicPixel(const EncodeJob& Job) {
                     std::int64_t(Job.Size.Height) * Area.Width);
 }
 
+QSize EncodedFrame(const EncodeJob& Job) {
+    if (!Job.Target.Anamorphic || Job.Source.Width <= 0 || Job.Source.Height <= 0)
+        return {Job.Size.Width, Job.Size.Height};
+    const PictureArea Area = CroppedArea(Job);
+    return {Area.Width, Area.Height};
+}
+
 QString RateParameters(VideoCodec Video) {
     switch (Video) {
     case VideoCodec::H264:

@@ -2,6 +2,7 @@
 
 #include "core/encode_job.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,10 @@ QString CropText(const EncodeJob& Job, const QString& Pattern);
 // picture's pixels: the one that shows them in the shape of the chosen
 // frame size.
 Fraction AnamorphicPixel(const EncodeJob& Job);
+
+// The frame an encode of Job writes: the chosen frame size, or for an
+// anamorphic encode of a source of known size the cropped picture's pixels.
+QSize EncodedFrame(const EncodeJob& Job);
 
 // Raises KadrelError unless Job has a frame size to resize to.
 void CheckFrameSize(const EncodeJob& Job);

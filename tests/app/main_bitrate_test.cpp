@@ -96,6 +96,42 @@ TEST_F(MainBitrateTest, OptionsRecomputeOnlyOnOk) {
     EXPECT_EQ(Form().eVideo->text(), QStringLiteral("944"));
 }
 
+// Anamorphic, the encode keeps the cropped source's pixels: the bits per pixel count those
+// whatever shape the frame size gives the picture, and the window names the frame written.
+TEST_F(MainBitrateTest, AnAnamorphicTargetCountsTheCroppedSourcesPixels) {
+    Session& Live = Kadrel_Main->session();
+    SourceInfo Source;
+    Source.Kind = SourceKind::ProgramStream;
+    Source.Path = QStringLiteral("/films/film.mpg");
+    Live.SetSource(Source);
+    Live.SetPictureSize(720, 576);
+    Live.SetCrop({8, 8, 71, 71}); // odd margins are raised to even, as the writers crop
+    Kadrel_Main->SetResolution(640, 352);
+    EXPECT_FALSE(Form().lEncodedFrame->isVisibleTo(Kadrel_Main));
+
+    Ui::TKadrel_Opt& Options = Kadrel_Opt->ui();
+    Scripted.ModalScripts.push_back([&Options](QDialog&) {
+        Options.cContainer->setCurrentIndex(int(Container::Matroska));
+        Options.cVideoCodec->setCurrentIndex(int(VideoCodec::H264));
+        Options.kAnamorphic->setChecked(true);
+        emit Options.bOk->clicked();
+    });
+    Choose(Form().bVideo, "iViConf");
+    EXPECT_TRUE(Form().lEncodedFrame->isVisibleTo(Kadrel_Main));
+    EXPECT_EQ(Form().lEncodedFrame->text(), QStringLiteral("Anamorphic: 704 x 432 encoded"));
+    const QString Anamorphic = Form().eBps->text();
+    Kadrel_Main->SetResolution(320, 176);
+    EXPECT_EQ(Form().eBps->text(), Anamorphic);
+
+    // Without a source the frame size is all there is to count.
+    Live.SetSource(SourceInfo());
+    Kadrel_Main->SetResolution(704, 432);
+    EXPECT_EQ(Form().eBps->text(), Anamorphic);
+    EXPECT_EQ(Form().lEncodedFrame->text(), QStringLiteral("Anamorphic: cropped pixels kept"));
+    Kadrel_Main->SetResolution(640, 352);
+    EXPECT_NE(Form().eBps->text(), Anamorphic);
+}
+
 TEST_F(MainBitrateTest, OpenDmlBelowTwoGigabytesIsNoticedAtEveryComputation) {
     Kadrel_Opt->ui().rVidOdml->setChecked(true);
     Kadrel_Main->SetResolution(640, 272);
