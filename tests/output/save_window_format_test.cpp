@@ -179,7 +179,7 @@ TEST_F(ScriptFormatWindow, CopyPutsTheTextOnTheClipboardAndWritesNothing) {
               QDialog::Rejected);
     EncodeJob Expected = Given;
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              VpyScriptText(Expected, QStringLiteral("film.vpy")));
+              VpyScriptText(Expected, Folder.filePath(QStringLiteral("movie.vpy"))));
     EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), Files);
 
     // The AviSynth text is the one Save would write.
