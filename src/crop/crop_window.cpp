@@ -89,7 +89,10 @@ void TKadrel_Crop::ConnectHandlers() {
     ConnectHandler(Form->bOpenDvd, &QPushButton::clicked, this, &TKadrel_Crop::bOpenDvdClick);
     ConnectHandler(Form->cTitle, &QComboBox::activated, this, &TKadrel_Crop::cTitleSelect);
     ConnectHandler(Form->cScan, &QComboBox::activated, this, &TKadrel_Crop::cScanSelect);
-    ConnectHandler(Form->cAudioTrack, &QComboBox::activated, this, &TKadrel_Crop::ChooseTracks);
+    Form->cAudioTrack->setMenu(new QMenu(Form->cAudioTrack));
+    Form->cAudioTrack->menu()->setToolTipsVisible(true);
+    ConnectHandler(Form->cAudioTrack->menu(), &QMenu::triggered, this,
+                   &TKadrel_Crop::cAudioTrackTick);
     ConnectHandler(Form->cSubtitle, &QComboBox::activated, this, &TKadrel_Crop::ChooseTracks);
     ConnectHandler(Form->kCopyAudio, &QCheckBox::clicked, this, &TKadrel_Crop::ChooseTracks);
     ConnectHandler(Form->bGoTo, &QPushButton::clicked, this, &TKadrel_Crop::bGoToClick);

@@ -135,6 +135,8 @@ private:
     // The open video's audio and subtitle tracks and the encode's choice of
     // them (crop_window_tracks.cpp).
     void ShowTrackChoice();
+    // A track of the audio button's menu ticked or unticked.
+    void cAudioTrackTick(QAction* Track);
     void ChooseTracks();
 
     // Frames (crop_window_navigation.cpp).

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/scan_handling.h"
+#include "output/ffmpeg_tracks.h"
 #include "output/job_parts.h"
 #include "output/quoting.h"
 #include "output/script_files.h"
@@ -55,80 +56,6 @@ QString VideoFilter(const EncodeJob& Job) {
                       .arg(Job.Size.Width)
                       .arg(Job.Size.Height)
                       .arg(ScaleFlags(Job.Size.Resize));
-}
-
-// The stream specifier prefix of the chosen program of a broadcast stream.
-QString ProgramPart(const SourceInfo& Source) {
-    if (Source.Kind == SourceKind::TransportStream && Source.Title > 0)
-        return QStringLiteral("p:%1:").arg(Source.Title);
-    return {};
-}
-
-// The sound of the last pass: the WAV track as a second input (added to
-// Inputs), or the source's first audio track where it has one, encoded or
-// passed through.
-QString AudioEncoder(AudioCodec Audio) {
-    switch (Audio) {
-    case AudioCodec::Aac:
-        return QStringLiteral("aac");
-    case AudioCodec::Opus:
-        return QStringLiteral("libopus");
-    case AudioCodec::Mp3:
-    case AudioCodec::Copy:
-        break;
-    }
-    return QStringLiteral("libmp3lame");
-}
-
-// Output audio stream Number from Map: copied, or encoded in stereo at Kbps.
-QStringList AudioStream(const QString& Map, int Number, bool Copied, const EncodeJob& Job) {
-    const QString Stream = QStringLiteral(":a:%1").arg(Number);
-    QStringList Words{QStringLiteral("-map"), Map, QStringLiteral("-c") + Stream};
-    if (Copied)
-        return Words << QStringLiteral("copy");
-    return Words << AudioEncoder(Job.Target.Audio) << QStringLiteral("-b") + Stream
-                 << QStringLiteral("%1k").arg(Job.Bitrate.AudioKbps)
-                 << QStringLiteral("-ac") + Stream << QStringLiteral("2");
-}
-
-// The sound of the last pass: the WAV track as a second input (added to
-// Inputs); or the source's chosen tracks by their stream ids, each copied or
-// encoded and tagged with its language; or, where the source lists none,
-// its first audio track where it has one.
-QStringList AudioWords(const EncodeJob& Job, QStringList& Inputs) {
-    if (Job.Bitrate.AudioKbps <= 0)
-        return {QStringLiteral("-an")};
-    const bool Copy = Job.Target.Audio == AudioCodec::Copy;
-    if (!Job.Wav.isEmpty()) {
-        Inputs << QStringLiteral("-i") << ArgumentPath(Job.Wav);
-        return AudioStream(QStringLiteral("1:a:0"), 0, false, Job);
-    }
-    const QList<ChosenTrack> Tracks = ChosenAudio(Job);
-    if (Tracks.isEmpty())
-        return AudioStream(QStringLiteral("0:%1a:0?").arg(ProgramPart(Job.Source)), 0, Copy, Job);
-    QStringList Words;
-    for (qsizetype I = 0; I < Tracks.size(); ++I) {
-        Words << AudioStream(QStringLiteral("0:i:%1").arg(Tracks[I].Track.StreamId), int(I),
-                             Tracks[I].Copied, Job);
-        if (!Tracks[I].Language.isEmpty())
-            Words << QStringLiteral("-metadata:s:a:%1").arg(I)
-                  << QStringLiteral("language=") + Tracks[I].Language;
-    }
-    return Words;
-}
-
-// The chosen subtitles, copied as they are and tagged with their language.
-QStringList SubtitleWords(const EncodeJob& Job) {
-    const QList<ChosenTrack> Tracks = ChosenSubtitles(Job);
-    QStringList Words;
-    for (qsizetype I = 0; I < Tracks.size(); ++I) {
-        Words << QStringLiteral("-map") << QStringLiteral("0:i:%1").arg(Tracks[I].Track.StreamId)
-              << QStringLiteral("-c:s:%1").arg(I) << QStringLiteral("copy");
-        if (!Tracks[I].Language.isEmpty())
-            Words << QStringLiteral("-metadata:s:s:%1").arg(I)
-                  << QStringLiteral("language=") + Tracks[I].Language;
-    }
-    return Words;
 }
 
 // True where the last pass may run again at a corrected bitrate: x265 has
@@ -197,21 +124,6 @@ QStringList CodecWords(const EncodeJob& Job, int Pass) {
             QStringLiteral("-svtav1-params"), RateParameters(Job.Target.Video)};
 }
 
-// The muxer of the container.
-QStringList ContainerWords(Container Box) {
-    switch (Box) {
-    case Container::Matroska:
-        return {QStringLiteral("-f"), QStringLiteral("matroska")};
-    case Container::Mp4:
-        // The movie's tables at the front, so a player starts before it has read the file.
-        return {QStringLiteral("-f"), QStringLiteral("mp4"), QStringLiteral("-movflags"),
-                QStringLiteral("+faststart")};
-    case Container::Avi:
-        break;
-    }
-    return {QStringLiteral("-f"), QStringLiteral("avi")};
-}
-
 QString Purpose(const EncodeJob& Job) {
     const BitrateJob& Bitrate = Job.Bitrate;
     const EncodeTarget& Target = Job.Target;
@@ -223,23 +135,6 @@ QString Purpose(const EncodeJob& Job) {
                .arg(Bitrate.VideoKbps)
                .arg(SoundText(Job)) +
            (LeftOut(Job).isEmpty() ? QString() : QLatin1Char('\n') + LeftOut(Job));
-}
-
-// What reads the source for ffmpeg: a disc title's cells from this program's
-// stream command, several files one after the other; none where ffmpeg reads
-// the one file itself.
-std::optional<PlanCommand> SourceReader(const SourceInfo& Source) {
-    if (Source.Kind == SourceKind::DvdTitle) {
-        QStringList Words = TitleStreamWords(Source);
-        return PlanCommand{Words.takeFirst(), Words};
-    }
-    const QStringList Files = VideoFiles(Source);
-    if (Files.size() == 1)
-        return std::nullopt;
-    QStringList Arguments{QStringLiteral("--")};
-    for (const QString& File : Files)
-        Arguments << ArgumentPath(File);
-    return PlanCommand{QStringLiteral("cat"), Arguments};
 }
 
 } // namespace
@@ -273,7 +168,7 @@ EncodePlan FfmpegPlan(const EncodeJob& Job) {
     if (RunsAgain(Job))
         Plan.RateKbps = Job.Bitrate.VideoKbps;
     QStringList Last = Inputs;
-    QStringList Audio = AudioWords(Job, Last) + SubtitleWords(Job);
+    QStringList Audio = AudioWords(Job, 0, Last) + SubtitleWords(Job, 0);
     // A disc's chapters reach ffmpeg as a metadata file: the title's stream carries none.
     if (const QList<double> Chapters = CarriedChapters(Job); !Chapters.isEmpty()) {
         const QString File = QLatin1String(PlanWork) + QStringLiteral("/chapters.txt");

@@ -61,7 +61,9 @@ QString SavedNotice(ScriptFormat Format, const QString& Path) {
     case ScriptFormat::VapourSynth:
         return QStringLiteral("The VapourSynth script is saved as\n%1\n\nHand its frames to an "
                               "encoder through vspipe, for example:\nvspipe -c y4m %2 - | "
-                              "ffmpeg -i - film.mkv")
+                              "ffmpeg -i - film.mkv\n\nThe script carries the picture only: its "
+                              "opening comment gives the commands that encode the film and "
+                              "join the source's sound, subtitles and chapters to it.")
             .arg(Shown, Word);
     case ScriptFormat::Ffmpeg:
     case ScriptFormat::HandBrake:
@@ -86,7 +88,7 @@ QString ScriptText(ScriptFormat Format, const EncodeJob& Job, const QString& Scr
     case ScriptFormat::AviSynth:
         return AvsScriptText(Job, ScriptName);
     case ScriptFormat::VapourSynth:
-        return VpyScriptText(Job);
+        return VpyScriptText(Job, ScriptName);
     case ScriptFormat::Ffmpeg:
         return FfmpegCommandText(Job, ScriptName);
     case ScriptFormat::HandBrake:

@@ -2,8 +2,11 @@
 
 #include "core/errors.h"
 #include "core/scan_handling.h"
+#include "output/ffmpeg_tracks.h"
 #include "output/job_parts.h"
 #include "output/quoting.h"
+#include "output/script_files.h"
+#include "output/track_parts.h"
 
 namespace {
 
@@ -130,15 +133,96 @@ QString SourceLines(const SourceInfo& Source, const Fraction& Rate) {
                       .arg(FfmsCall(QStringLiteral("name"), Rate));
 }
 
+// Text as Python comment lines: "# " before it and after each of its line breaks, a line break
+// inside a quoted name too, so no name ever ends the comment and runs as code.
+QString PythonComment(const QString& Text) {
+    QString Comment = QStringLiteral("# ");
+    for (const QChar Char : Text) {
+        Comment += Char;
+        if (Char == QLatin1Char('\n') || Char == QLatin1Char('\r'))
+            Comment += QStringLiteral("# ");
+    }
+    return Comment + QLatin1Char('\n');
+}
+
+// The ffmpeg command that joins the encoded video Video (input 0) to the source's chosen
+// tracks (input 1) and the chapters file Chapters, where there is one, into Output: the
+// video copied, the tracks mapped as the ffmpeg command maps them. A disc title reaches it
+// from this program's stream command, several files one after the other.
+QString MuxCommand(const EncodeJob& Job, const QString& Video, const QString& Chapters,
+                   const QString& Output) {
+    const std::optional<PlanCommand> Reader = SourceReader(Job.Source);
+    QStringList Words{QStringLiteral("ffmpeg"),
+                      QStringLiteral("-nostdin"),
+                      QStringLiteral("-hide_banner"),
+                      QStringLiteral("-i"),
+                      ArgumentPath(Video),
+                      QStringLiteral("-i"),
+                      Reader ? QStringLiteral("pipe:0") : ArgumentPath(VideoFiles(Job.Source)[0])};
+    QStringList Maps = AudioWords(Job, 1, Words) + SubtitleWords(Job, 1);
+    if (!Chapters.isEmpty()) {
+        Words << QStringLiteral("-i") << ArgumentPath(Chapters);
+        Maps << QStringLiteral("-map_chapters") << QStringLiteral("2");
+    }
+    Words << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-c:v")
+          << QStringLiteral("copy") << Maps << ContainerWords(Job.Target.Box)
+          << QStringLiteral("-n") << ArgumentPath(Output);
+    const QString Mux = ShellWords(Words);
+    if (!Reader)
+        return Mux;
+    return ShellWords(QStringList{Reader->Program} + Reader->Arguments) + QStringLiteral(" | ") +
+           Mux;
+}
+
+// The commands that make the film of the script ScriptName, for its opening comment: vspipe
+// hands its frames to the ffmpeg tool, which encodes them in one pass at the job's bitrate
+// with its own encoder for the container; where the job carries sound, subtitles or chapters,
+// a second ffmpeg command joins them from the source, as the script hands on pictures alone.
+QString EncodeComment(const EncodeJob& Job, const QString& ScriptName) {
+    const QString Extension = InfoOf(Job.Target.Box).Extension;
+    const QString Output = VideoBeside(ScriptName, QString(), Extension);
+    const QList<double> Chapters = CarriedChapters(Job);
+    const bool Joins =
+        Job.Bitrate.AudioKbps > 0 || !ChosenSubtitles(Job).isEmpty() || !Chapters.isEmpty();
+    const QString Video =
+        Joins ? VideoBeside(ScriptName, QString(), QStringLiteral("video.") + Extension) : Output;
+    QStringList Encode{QStringLiteral("ffmpeg"), QStringLiteral("-hide_banner"),
+                       QStringLiteral("-i"), QStringLiteral("-")};
+    if (Job.Bitrate.VideoKbps > 0)
+        Encode << QStringLiteral("-b:v") << QStringLiteral("%1k").arg(Job.Bitrate.VideoKbps);
+    Encode << QStringLiteral("-n") << ArgumentPath(Video);
+    const QString Pipe =
+        ShellWords({QStringLiteral("vspipe"), QStringLiteral("-c"), QStringLiteral("y4m"),
+                    ArgumentPath(ScriptName), QStringLiteral("-")}) +
+        QStringLiteral(" | ") + ShellWords(Encode);
+    if (!Joins)
+        return QStringLiteral("# It hands on the picture only; to encode it in a POSIX shell:\n") +
+               PythonComment(QStringLiteral("  ") + Pipe);
+    QString Text = QStringLiteral("# It hands on the picture only. In a POSIX shell, encode it, "
+                                  "then join the\n# source's sound, subtitles and chapters to "
+                                  "the video as the job chose them:\n") +
+                   PythonComment(QStringLiteral("  ") + Pipe);
+    QString ChapterFile;
+    if (!Chapters.isEmpty()) {
+        ChapterFile = VideoBeside(ScriptName, QString(), QStringLiteral("chapters.txt"));
+        QStringList Printf{QStringLiteral("printf"), QStringLiteral("%s\\n")};
+        Printf << ChapterMetadata(Chapters, Job.Source.Seconds)
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        Text += PythonComment(QStringLiteral("  ") + ShellWords(Printf) + QStringLiteral(" > ") +
+                              ShellWord(ArgumentPath(ChapterFile)));
+    }
+    return Text + PythonComment(QStringLiteral("  ") + MuxCommand(Job, Video, ChapterFile, Output));
+}
+
 } // namespace
 
-QString VpyScriptText(const EncodeJob& Job) {
+QString VpyScriptText(const EncodeJob& Job, const QString& ScriptName) {
     if (!Job.Wav.isEmpty())
         throw KadrelError(QStringLiteral("A VapourSynth script hands on the picture only; "
                                          "encode the WAV track beside it"));
     CheckFrameSize(Job);
     return QStringLiteral("# VapourSynth script written by Kadrel: opens the source, crops and "
                           "resizes it\n# in one call and sets it as the output.\n") +
-           SourceLines(Job.Source, SourceRate(Job)) + ScanLines(Job) + ResizeCall(Job) +
-           QStringLiteral("clip.set_output()\n");
+           EncodeComment(Job, ScriptName) + SourceLines(Job.Source, SourceRate(Job)) +
+           ScanLines(Job) + ResizeCall(Job) + QStringLiteral("clip.set_output()\n");
 }

@@ -87,6 +87,17 @@ TEST_F(TrackCommand, InfoListsTheDiscsTracksAsFfprobeAndTheIfoGiveThem) {
         Text.contains(QRegularExpression(QStringLiteral("Chapters +3, starting at 0 s, "))));
 }
 
+TEST_F(TrackCommand, InfoListsARecordingsDvbSubtitlesWithTheirLanguage) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Recording = Dir.filePath(QStringLiteral("dvb.ts"));
+    WriteDvbSubtitleRecording(Dir.path(), Recording);
+    const QString Text = QString::fromUtf8(Kadrel({"info", Recording}).Out);
+    EXPECT_TRUE(Text.contains(QRegularExpression(
+        QStringLiteral("Subtitle 1 +DVB subtitle, ger \\(stream 0x[0-9a-f]+\\)"))))
+        << Text.toStdString();
+}
+
 TEST_F(TrackCommand, TheAudioShareOfTheSizeFollowsTheChosenTracks) {
     // A copied track costs its own bitrate, as an encode at that rate would.
     EXPECT_EQ(VideoKbps({"--audio-track", "1", "--audio-codec", "copy"}),

@@ -181,9 +181,9 @@ TEST(Writers, TakeTheSameCropAndResamplerAsTheAviSynthLine) {
     for (const auto& Case : Cases) {
         EncodeJob Job = ProjectJob(Case.Resize);
         Job.Crop = {1, 3, 5, 7}; // raised to 2, 4, 6, 8 as in the AviSynth line
-        EXPECT_TRUE(VpyScriptText(Job).contains(Case.Vpy));
-        EXPECT_TRUE(
-            VpyScriptText(Job).contains("src_left=2, src_top=6, src_width=714, src_height=562"));
+        EXPECT_TRUE(VpyScriptText(Job, QStringLiteral("film.vpy")).contains(Case.Vpy));
+        EXPECT_TRUE(VpyScriptText(Job, QStringLiteral("film.vpy"))
+                        .contains("src_left=2, src_top=6, src_width=714, src_height=562"));
         const QString Ffmpeg = FfmpegCommandText(Job, QStringLiteral("/o/f.sh"));
         EXPECT_TRUE(
             Ffmpeg.contains(QStringLiteral("crop=714:562:2:6,scale=640:352:") + Case.Ffmpeg))
@@ -204,8 +204,8 @@ TEST(Writers, RefuseAJobTheyCannotWrite) {
         {"an odd width", [](EncodeJob& J) { J.Size.Width = 641; }, false, false, true},
         {"an odd height", [](EncodeJob& J) { J.Size.Height = 353; }, false, false, true},
         {"a picture", [](EncodeJob& J) { J.Source.Kind = SourceKind::Picture; }, true, true, true},
-        {"a project without files", [](EncodeJob& J) { J.Source.Files.clear(); }, false, true,
-         true},
+        // The VapourSynth script's mux step reads the sound from the project's files.
+        {"a project without files", [](EncodeJob& J) { J.Source.Files.clear(); }, true, true, true},
         {"a WAV track", [](EncodeJob& J) { J.Wav = QStringLiteral("/a.wav"); }, true, false, true},
         {"a WAV track without audio bitrate",
          [](EncodeJob& J) {
@@ -219,7 +219,7 @@ TEST(Writers, RefuseAJobTheyCannotWrite) {
          },
          true, true, true},
         {"a NUL in a name",
-         [](EncodeJob& J) { J.Source.Files[1] = QStringLiteral("a") + QChar(0); }, false, true,
+         [](EncodeJob& J) { J.Source.Files[1] = QStringLiteral("a") + QChar(0); }, true, true,
          true},
         {"a NUL in the project's name",
          [](EncodeJob& J) { J.Source.Path = QStringLiteral("a") + QChar(0); }, true, false, false},
@@ -236,7 +236,8 @@ TEST(Writers, RefuseAJobTheyCannotWrite) {
                 return true;
             }
         };
-        EXPECT_EQ(Refused([&] { return VpyScriptText(Job); }), Case.Vpy) << Case.What;
+        EXPECT_EQ(Refused([&] { return VpyScriptText(Job, QStringLiteral("film.vpy")); }), Case.Vpy)
+            << Case.What;
         EXPECT_EQ(Refused([&] { return FfmpegCommandText(Job, QStringLiteral("/o/f.sh")); }),
                   Case.Ffmpeg)
             << Case.What;

@@ -178,7 +178,8 @@ TEST_F(ScriptFormatWindow, CopyPutsTheTextOnTheClipboardAndWritesNothing) {
               }),
               QDialog::Rejected);
     EncodeJob Expected = Given;
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), VpyScriptText(Expected));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              VpyScriptText(Expected, Folder.filePath(QStringLiteral("movie.vpy"))));
     EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), Files);
 
     // The AviSynth text is the one Save would write.

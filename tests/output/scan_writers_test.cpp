@@ -90,7 +90,7 @@ TEST(ScanWriters, AddWhatTheirProgramNeedsForTheScan) {
         const std::string Name = ScanTypeName(Case.Scan).toStdString();
         const QString Ffmpeg = FfmpegCommandText(Job, QStringLiteral("/out/film.sh"));
         const QString HandBrake = HandBrakeText(Job, QStringLiteral("/out/film.sh"));
-        const QString Vpy = VpyScriptText(Job);
+        const QString Vpy = VpyScriptText(Job, QStringLiteral("film.vpy"));
         EXPECT_TRUE(Ffmpeg.contains(QLatin1String(Case.Ffmpeg))) << Name << Ffmpeg.toStdString();
         EXPECT_TRUE(Ffmpeg.contains(QLatin1String(Case.FfmpegRate))) << Name;
         EXPECT_TRUE(HandBrake.contains(QLatin1String(Case.HandBrake)))

@@ -1,4 +1,5 @@
 #include "core/app_paths.h"
+#include "core/errors.h"
 #include "output/quoting.h"
 #include "output/script_format.h"
 #include "output/vpy_script.h"
@@ -64,9 +65,13 @@ TEST(ScriptFormats, NameTheirFilesAndTheSourcesTheyOpen) {
 }
 
 TEST(VpyScript, OpensAProjectThroughTheD2vPluginAndResizesInOneCall) {
-    EXPECT_EQ(VpyScriptText(ProjectJob()),
+    EXPECT_EQ(VpyScriptText(ProjectJob(), QStringLiteral("/out/film.vpy")),
               R"(# VapourSynth script written by Kadrel: opens the source, crops and resizes it
 # in one call and sets it as the output.
+# It hands on the picture only. In a POSIX shell, encode it, then join the
+# source's sound, subtitles and chapters to the video as the job chose them:
+#   vspipe -c y4m /out/film.vpy - | ffmpeg -hide_banner -i - -b:v 946k -n /out/film.video.avi
+#   cat -- /video/VTS_01_1.VOB /video/VTS_01_2.VOB | ffmpeg -nostdin -hide_banner -i /out/film.video.avi -i pipe:0 -map 0:v:0 -c:v copy -map '1:a:0?' -c:a:0 libmp3lame -b:a:0 128k -ac:a:0 2 -f avi -n /out/film.avi
 # Needs the d2v source plugin (d2vsource).
 import vapoursynth as vs
 
@@ -84,9 +89,13 @@ TEST(VpyScript, OpensVideoFilesThroughFfms2AtTheSourcesExactRate) {
     EncodeJob Job = FileJob(QStringLiteral("/video/it's.vob"));
     Job.Source.Files << QStringLiteral("/video/two.vob");
     Job.Crop = {};
-    EXPECT_EQ(VpyScriptText(Job),
+    EXPECT_EQ(VpyScriptText(Job, QStringLiteral("film.vpy")),
               R"(# VapourSynth script written by Kadrel: opens the source, crops and resizes it
 # in one call and sets it as the output.
+# It hands on the picture only. In a POSIX shell, encode it, then join the
+# source's sound, subtitles and chapters to the video as the job chose them:
+#   vspipe -c y4m ./film.vpy - | ffmpeg -hide_banner -i - -b:v 946k -n ./film.video.avi
+#   cat -- '/video/it'\''s.vob' /video/two.vob | ffmpeg -nostdin -hide_banner -i ./film.video.avi -i pipe:0 -map 0:v:0 -c:v copy -map '1:a:0?' -c:a:0 libmp3lame -b:a:0 128k -ac:a:0 2 -f avi -n ./film.avi
 # Needs the FFMS2 source plugin (ffms2).
 import vapoursynth as vs
 
@@ -106,7 +115,7 @@ clip.set_output()
     Job.Source.Kind = SourceKind::ElementaryStream;
     Job.Source.FrameRate = Fraction();
     Job.Size.Resize = Resizer::Bilinear;
-    const QString Text = VpyScriptText(Job);
+    const QString Text = VpyScriptText(Job, QStringLiteral("film.vpy"));
     EXPECT_TRUE(Text.contains("clip = core.ffms2.Source('/video/film.m2v')\n"))
         << Text.toStdString();
     EXPECT_TRUE(Text.contains("clip = core.resize.Bilinear(\n    clip, width=640, height=352,\n"
@@ -121,7 +130,7 @@ TEST(VpyScript, MakesADiscTitleOrARecordingsProgramIntoAFileOfItsOwnFirst) {
     Job.Source.Kind = SourceKind::DvdTitle;
     Job.Source.Path = QStringLiteral("/dvd/it's");
     Job.Source.Title = 2;
-    QString Text = VpyScriptText(Job);
+    QString Text = VpyScriptText(Job, QStringLiteral("film.vpy"));
     EXPECT_TRUE(Text.contains(QStringLiteral("folder = tempfile.mkdtemp(prefix='kadrel-')\n"
                                              "atexit.register(shutil.rmtree, folder, "
                                              "ignore_errors=True)\n"
@@ -140,7 +149,7 @@ TEST(VpyScript, MakesADiscTitleOrARecordingsProgramIntoAFileOfItsOwnFirst) {
     Job.Source.Kind = SourceKind::TransportStream;
     Job.Source.Title = 102;
     Job.Source.Titles = {TitleInfo{101}, TitleInfo{102}};
-    Text = VpyScriptText(Job);
+    Text = VpyScriptText(Job, QStringLiteral("film.vpy"));
     EXPECT_TRUE(Text.contains("source = folder + '/program.ts'\n"
                               "subprocess.run(['ffmpeg', '-nostdin', '-v', 'error', '-i', "
                               "'/rec/news.ts', '-map', '0:p:102:v:0', '-map', '0:p:102:a?', "
@@ -148,7 +157,48 @@ TEST(VpyScript, MakesADiscTitleOrARecordingsProgramIntoAFileOfItsOwnFirst) {
         << Text.toStdString();
     // A recording of one program is read as it is.
     Job.Source.Titles.removeFirst();
-    EXPECT_TRUE(VpyScriptText(Job).contains("clip = core.ffms2.Source('/rec/news.ts'"));
+    EXPECT_TRUE(VpyScriptText(Job, QStringLiteral("film.vpy"))
+                    .contains("clip = core.ffms2.Source('/rec/news.ts'"));
+}
+
+TEST(VpyScript, TellsHowToJoinARecordingsChosenTracksToTheVideoByTheirStreamIds) {
+    // Program 102 of a recording of two, its German E-AC-3 track copied and its DVB subtitles.
+    EncodeJob Job = FileJob(QStringLiteral("/rec/news.ts"));
+    Job.Source.Kind = SourceKind::TransportStream;
+    Job.Source.Title = 102;
+    Job.Source.Titles = {TitleInfo{101}, TitleInfo{102}};
+    Job.Source.Tracks = {{TrackKind::Audio, 1, "fra", "AAC", 2, 48000, 128, 0x1101},
+                         {TrackKind::Audio, 2, "deu", "E-AC-3", 6, 48000, 384, 0x1102},
+                         {TrackKind::Subtitle, 1, "ger", "DVB subtitle", 0, 0, 0, 0x1103}};
+    Job.Source.ChapterSeconds = {0, 60};
+    Job.Target = {Container::Matroska, VideoCodec::H264, AudioCodec::Aac};
+    Job.AudioTracks = {2};
+    Job.AudioPassThrough = {true};
+    Job.SubtitleTracks = {1};
+    const QString Text = VpyScriptText(Job, QStringLiteral("/out/news.vpy"));
+    EXPECT_TRUE(Text.startsWith(
+        R"(# VapourSynth script written by Kadrel: opens the source, crops and resizes it
+# in one call and sets it as the output.
+# It hands on the picture only. In a POSIX shell, encode it, then join the
+# source's sound, subtitles and chapters to the video as the job chose them:
+#   vspipe -c y4m /out/news.vpy - | ffmpeg -hide_banner -i - -b:v 946k -n /out/news.video.mkv
+#   printf '%s\n' ';FFMETADATA1' '[CHAPTER]' TIMEBASE=1/1000 START=0 END=60000 'title=Chapter 1' '[CHAPTER]' TIMEBASE=1/1000 START=60000 END=60000 'title=Chapter 2' > /out/news.chapters.txt
+#   ffmpeg -nostdin -hide_banner -i /out/news.video.mkv -i /rec/news.ts -i /out/news.chapters.txt -map 0:v:0 -c:v copy -map 1:i:4354 -c:a:0 copy -metadata:s:a:0 language=deu -map 1:i:4355 -c:s:0 copy -metadata:s:s:0 language=ger -map_chapters 2 -f matroska -n /out/news.mkv
+# Needs the FFMS2 source plugin (ffms2).
+)")) << Text.toStdString();
+
+    // Without sound, subtitles or chapters the encoded video is the film; subtitles where the
+    // container holds none are refused as the ffmpeg command refuses them.
+    Job.Bitrate.AudioKbps = 0;
+    Job.SubtitleTracks.clear();
+    Job.Source.ChapterSeconds.clear();
+    EXPECT_TRUE(VpyScriptText(Job, QStringLiteral("news.vpy"))
+                    .contains("\n# It hands on the picture only; to encode it in a POSIX shell:\n"
+                              "#   vspipe -c y4m ./news.vpy - | ffmpeg -hide_banner -i - -b:v "
+                              "946k -n ./news.mkv\n# Needs"));
+    Job.SubtitleTracks = {1};
+    Job.Target.Box = Container::Mp4;
+    EXPECT_THROW(VpyScriptText(Job, QStringLiteral("news.vpy")), KadrelError);
 }
 
 TEST(VpyScript, CompilesAndReadsEveryHostileNameBackUnchanged) {
@@ -162,12 +212,24 @@ TEST(VpyScript, CompilesAndReadsEveryHostileNameBackUnchanged) {
     for (qsizetype I = 0; I < Names.size(); ++I) {
         Project.Source.Path = QStringLiteral("/v/") + Names[I] + QStringLiteral(".d2v");
         Scripts << Write(Dir.path(), QStringLiteral("project%1.vpy").arg(I),
-                         VpyScriptText(Project));
+                         VpyScriptText(Project, QStringLiteral("film.vpy")));
         Expected << QVariant(QVariantList{Project.Source.Path});
+    }
+    // A recording of each name, its sound and chapters joined by commands in the comment.
+    EncodeJob Recording = FileJob(QString());
+    Recording.Source.Kind = SourceKind::TransportStream;
+    Recording.Source.ChapterSeconds = {0, 60};
+    Recording.Target.Box = Container::Matroska;
+    for (qsizetype I = 0; I < Names.size(); ++I) {
+        Recording.Source.Files = {QStringLiteral("/v/") + Names[I] + QStringLiteral(".ts")};
+        Scripts << Write(Dir.path(), QStringLiteral("recording%1.vpy").arg(I),
+                         VpyScriptText(Recording, Names[I] + QStringLiteral(".vpy")));
+        Expected << QVariant(QVariantList{Recording.Source.Files[0]});
     }
     EncodeJob Files = FileJob(Names[0]);
     Files.Source.Files = Names;
-    Scripts << Write(Dir.path(), QStringLiteral("files.vpy"), VpyScriptText(Files));
+    Scripts << Write(Dir.path(), QStringLiteral("files.vpy"),
+                     VpyScriptText(Files, QStringLiteral("film.vpy")));
     Expected << QVariant(QVariant(Names).toList());
     // Each script compiled as Python compiles a module, and every string in it read back
     // through Python's own literal parser.

@@ -154,6 +154,16 @@ void WriteTwoProgramRecording(const QString& FileName) {
                             FileName});
 }
 
+void WriteDvbSubtitleRecording(const QString& Folder, const QString& FileName) {
+    const QString Stream = QDir(Folder).filePath(QStringLiteral("subpictures.mpg"));
+    WriteTwoTrackProgramStream(Folder, Stream, true);
+    // The ffmpeg tool turns the DVD's subpictures into DVB subtitles: both are pictures.
+    RunTool(QStringLiteral("ffmpeg"),
+            Quiet + QStringList{"-i", Stream, "-map", "0:v", "-map", "0:a", "-map", "0:s", "-c:v",
+                                "copy", "-c:a", "copy", "-c:s", "dvbsub", "-metadata:s:s:0",
+                                "language=ger", "-f", "mpegts", FileName});
+}
+
 void WriteDtsLpcmProgramStream(const QString& FileName) {
     RunTool(QStringLiteral("ffmpeg"),
             Quiet + Input(QStringLiteral("testsrc=size=352x288:rate=25:d=2")) +

@@ -20,6 +20,10 @@ void WriteTwoLanguageDisc(const QString& Folder);
 // and E-AC-3 5.1 "deu".
 void WriteTwoProgramRecording(const QString& FileName);
 
+// A recording (a transport stream of one program) of that stream with its subpictures
+// converted to DVB subtitles tagged "ger", its two audio tracks copied; made in Folder.
+void WriteDvbSubtitleRecording(const QString& Folder, const QString& FileName);
+
 // A program stream with a DTS 5.1 track and an LPCM stereo track.
 void WriteDtsLpcmProgramStream(const QString& FileName);
 

@@ -18,7 +18,7 @@
 namespace {
 
 struct TrackSources {
-    QString Disc, ProgramStream, DtsLpcm, Recording;
+    QString Disc, ProgramStream, DtsLpcm, Recording, DvbRecording;
 
     static const TrackSources& Made() {
         static QTemporaryDir Dir;
@@ -32,6 +32,10 @@ struct TrackSources {
             WriteDtsLpcmProgramStream(Made.DtsLpcm);
             Made.Recording = Dir.filePath(QStringLiteral("rec.ts"));
             WriteTwoProgramRecording(Made.Recording);
+            Made.DvbRecording = Dir.filePath(QStringLiteral("dvb.ts"));
+            const QString Dvb = Dir.filePath(QStringLiteral("dvb"));
+            QDir().mkpath(Dvb);
+            WriteDvbSubtitleRecording(Dvb, Made.DvbRecording);
             return Made;
         }();
         return Sources;
@@ -46,7 +50,8 @@ QString CodecOf(const QString& Ffprobe) {
                                               {"pcm_dvd", "LPCM"},
                                               {"mp2", "MP2"},
                                               {"aac", "AAC"},
-                                              {"dvd_subtitle", "DVD subpicture"}};
+                                              {"dvd_subtitle", "DVD subpicture"},
+                                              {"dvb_subtitle", "DVB subtitle"}};
     return Names.value(Ffprobe, Ffprobe);
 }
 
@@ -137,6 +142,18 @@ TEST(TrackListTest, RecordingListsTheChosenProgramsMap) {
     const SourceInfo First = ProbeSource(Made.Recording, SourceKind::TransportStream);
     ASSERT_EQ(First.Tracks.size(), 2);
     EXPECT_EQ(First.Tracks[1].Language, QStringLiteral("ger"));
+}
+
+TEST(TrackListTest, RecordingListsItsDvbSubtitlesWithTheirLanguage) {
+    const TrackSources& Made = TrackSources::Made();
+    const SourceInfo Source = ProbeSource(Made.DvbRecording, SourceKind::TransportStream);
+    ExpectSameAsFfprobe(Source, ProbedStreams(Made.DvbRecording));
+    const auto Subtitle =
+        std::find_if(Source.Tracks.begin(), Source.Tracks.end(),
+                     [](const SourceTrack& T) { return T.Kind == TrackKind::Subtitle; });
+    ASSERT_NE(Subtitle, Source.Tracks.end());
+    EXPECT_EQ(Subtitle->Index, 1);
+    EXPECT_EQ(DescribeTrack(*Subtitle), QStringLiteral("DVB subtitle, ger"));
 }
 
 TEST(TrackListTest, DescribesATrackForPeople) {
