@@ -41,7 +41,7 @@ void TKadrel_Main::SetDuration(int Seconds) {
 
 double TKadrel_Main::CalcBitrate(int ResX, int ResY, bool Show) {
     CommitBitrate();
-    const BitrateInput& In = Live.Bitrate();
+    const BitrateInput In = Live.SizedBitrate();
     // The video size comes first, so the OpenDML notice and any conversion
     // error arrive before a field is written.
     const QSize Frame = EncodedFrameAt(ResX, ResY);

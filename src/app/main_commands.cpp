@@ -55,7 +55,10 @@ EncodeJob TKadrel_Main::CurrentJob() {
     EncodeJob Job = Live.Job();
     try {
         CommitBitrate();
-        Job.Bitrate = JobBitrate(Live.Bitrate());
+        Job.Bitrate = JobBitrate(Live.SizedBitrate());
+        // Each encoded track is written at the typed bitrate, not at their share.
+        if (!Live.Bitrate().ExternalAudio)
+            Job.Bitrate.AudioKbps = int(Live.Bitrate().Audio);
     } catch (const KadrelError&) {
         Job.Bitrate.TargetMB = TextToFloat(Form->eSize->text());
     }

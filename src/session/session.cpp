@@ -88,6 +88,13 @@ void Session::SetAudioTracks(const QList<int>& Tracks, const QList<bool>& Copied
     emit audioChanged(Inputs.Audio);
 }
 
+BitrateInput Session::SizedBitrate() const {
+    BitrateInput In = Inputs;
+    if (!In.ExternalAudio && !Audio.isEmpty() && !PassThrough.contains(true))
+        In.Audio = ChosenAudioKbps(Opened, Audio, PassThrough, int(In.Audio));
+    return In;
+}
+
 void Session::SetSubtitleTracks(const QList<int>& Tracks) {
     Subtitles = Tracks;
 }

@@ -41,6 +41,9 @@ public:
     const BitrateInput& Bitrate() const { return Inputs; }
     // The main window's fields as read for a computation; says nothing.
     void SetBitrate(const BitrateInput& In);
+    // Bitrate() as the encode spends it: the audio is the chosen tracks' share, every encoded
+    // track at the typed bitrate (copied tracks already fill Audio with their own).
+    BitrateInput SizedBitrate() const;
     // A running time or frame rate handed over by another window: said, so
     // the main window shows it.
     void SetDuration(int Seconds);

@@ -132,6 +132,37 @@ TEST_F(MainBitrateTest, AnAnamorphicTargetCountsTheCroppedSourcesPixels) {
     EXPECT_NE(Form().eBps->text(), Anamorphic);
 }
 
+// Every encoded track costs the typed audio bitrate; copied ones their own, shown in the field.
+TEST_F(MainBitrateTest, EachChosenAudioTrackCountsInTheVideoBitrate) {
+    Session& Live = Kadrel_Main->session();
+    SourceInfo Source;
+    Source.Kind = SourceKind::DvdTitle;
+    Source.Path = QStringLiteral("/discs/film");
+    Source.Tracks = {{TrackKind::Audio, 1, "en", "AC-3", 6, 48000, 448, 0x80},
+                     {TrackKind::Audio, 2, "de", "AC-3", 2, 48000, 192, 0x81}};
+    Live.SetSource(Source);
+    Kadrel_Main->SetResolution(640, 272);
+    const auto VideoWith = [&](const QList<int>& Tracks, bool Copied) {
+        Live.SetAudioTracks(Tracks, QList<bool>(Tracks.size(), Copied));
+        Kadrel_Main->SetResolution(640, 272);
+        return Form().eVideo->text().toInt();
+    };
+    // What one track leaves at a typed bitrate.
+    const auto VideoAt = [&](const char* Kbps) {
+        VideoWith({1}, false);
+        Form().eAudio->setText(QLatin1String(Kbps));
+        Kadrel_Main->SetResolution(640, 272);
+        return Form().eVideo->text().toInt();
+    };
+    const int Two = VideoWith({1, 2}, false);
+    EXPECT_EQ(Form().eAudio->text(), QStringLiteral("128"));
+    EXPECT_EQ(Two, VideoAt("256"));
+    Form().eAudio->setText(QStringLiteral("128"));
+    const int Copied = VideoWith({1, 2}, true);
+    EXPECT_EQ(Form().eAudio->text(), QStringLiteral("640"));
+    EXPECT_EQ(Copied, VideoAt("640"));
+}
+
 TEST_F(MainBitrateTest, OpenDmlBelowTwoGigabytesIsNoticedAtEveryComputation) {
     Kadrel_Opt->ui().rVidOdml->setChecked(true);
     Kadrel_Main->SetResolution(640, 272);
