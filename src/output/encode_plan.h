@@ -71,10 +71,10 @@ struct EncodePlan {
     QString Extension;   // of the output file, without the dot: "avi", "mkv"
     double Seconds = 0;  // the source's running time, for the progress of a pass
     double TargetMB = 0; // the size the output should land at; 0 where none
-    // For an encoder that does not hold to its bitrate by itself: the bitrate
-    // its last step names as {rate}, which runs once more at a corrected rate
-    // when the file misses TargetMB (see CorrectedKbps). Set only with a
-    // target and a running time; 0: no {rate}, no rerun.
+    // The video bitrate the last step names as {rate}: that step runs once
+    // more at a corrected rate when the file misses TargetMB (see
+    // CorrectedKbps). Set only with a target and a running time; 0: no
+    // {rate}, no rerun.
     int RateKbps = 0;
 };
 

@@ -58,19 +58,10 @@ QString VideoFilter(const EncodeJob& Job) {
                       .arg(ScaleFlags(Job.Size.Resize));
 }
 
-// True where the last pass may run again at a corrected bitrate: x265 has
-// no setting that holds it to its bitrate on a short film, and SVT-AV1's one
-// pass may still miss by a few per cent.
-bool RunsAgain(const EncodeJob& Job) {
-    const VideoCodec Video = Job.Target.Video;
-    return (Video == VideoCodec::H265 || Video == VideoCodec::Av1) && Job.Bitrate.TargetMB > 0 &&
-           Job.Source.Seconds > 0;
-}
-
 // The video encoder and its rate control for Pass (1 or 2 of two; 0 for
 // the one pass of an encoder that lands the size by itself).
 QStringList CodecWords(const EncodeJob& Job, int Pass) {
-    const QString Rate = Pass != 1 && RunsAgain(Job)
+    const QString Rate = Pass != 1 && RunsAgainToLand(Job)
                              ? QLatin1String(PlanRate) + QLatin1Char('k')
                              : QStringLiteral("%1k").arg(Job.Bitrate.VideoKbps);
     const QString Log = QLatin1String(PlanWork) + QStringLiteral("/pass");
@@ -165,7 +156,7 @@ EncodePlan FfmpegPlan(const EncodeJob& Job) {
     Plan.Extension = InfoOf(Job.Target.Box).Extension;
     Plan.Seconds = Source.Seconds;
     Plan.TargetMB = Job.Bitrate.TargetMB;
-    if (RunsAgain(Job))
+    if (RunsAgainToLand(Job))
         Plan.RateKbps = Job.Bitrate.VideoKbps;
     QStringList Last = Inputs;
     QStringList Audio = AudioWords(Job, 0, Last) + SubtitleWords(Job, 0);

@@ -153,13 +153,6 @@ QString Encoder(VideoCodec Video) {
     return QStringLiteral("mpeg4");
 }
 
-// True where the encode may run again at a corrected bitrate: of HandBrake's
-// encoders only x264 can be held to its bitrate through its options.
-bool RunsAgain(const EncodeJob& Job) {
-    return Job.Target.Video != VideoCodec::H264 && Job.Bitrate.TargetMB > 0 &&
-           Job.Source.Seconds > 0;
-}
-
 // The video encoder, its bitrate and its passes: two, the first a fast one
 // where the encoder has it; one for SVT-AV1, which HandBrake runs in one pass.
 QStringList VideoWords(const EncodeJob& Job) {
@@ -170,7 +163,7 @@ QStringList VideoWords(const EncodeJob& Job) {
         QStringLiteral("-e"),
         Encoder(Video),
         QStringLiteral("-b"),
-        RunsAgain(Job) ? QLatin1String(PlanRate) : QString::number(Job.Bitrate.VideoKbps)};
+        RunsAgainToLand(Job) ? QLatin1String(PlanRate) : QString::number(Job.Bitrate.VideoKbps)};
     if (Video != VideoCodec::Av1)
         Words << QStringLiteral("-2");
     if (Video == VideoCodec::H264 || Video == VideoCodec::H265)
@@ -218,7 +211,7 @@ EncodePlan HandBrakePlan(const EncodeJob& Job) {
     Plan.Extension = InfoOf(Job.Target.Box).Extension;
     Plan.Seconds = Source.Seconds;
     Plan.TargetMB = Job.Bitrate.TargetMB;
-    if (RunsAgain(Job))
+    if (RunsAgainToLand(Job))
         Plan.RateKbps = Job.Bitrate.VideoKbps;
 
     QStringList Input{QStringLiteral("-i")};

@@ -92,6 +92,10 @@ QSize EncodedFrame(const EncodeJob& Job) {
     return {Area.Width, Area.Height};
 }
 
+bool RunsAgainToLand(const EncodeJob& Job) {
+    return Job.Bitrate.TargetMB > 0 && Job.Source.Seconds > 0;
+}
+
 QString RateParameters(VideoCodec Video) {
     switch (Video) {
     case VideoCodec::H264:

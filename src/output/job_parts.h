@@ -56,6 +56,11 @@ bool NeedsProgramCopy(const SourceInfo& Source);
 // sound unchanged, as a transport stream to the output named after these words.
 QStringList ProgramCopyWords(const SourceInfo& Source);
 
+// True where the last pass of an encode of Job names its bitrate as {rate} and runs
+// again at a corrected one when the file misses its target (CorrectedKbps): wherever
+// the job has a target size and a running time to correct the rate by.
+bool RunsAgainToLand(const EncodeJob& Job);
+
 // The encoder's own parameters (key=value, joined by ':') that hold Video's encoder to
 // the bitrate it is given; empty where its defaults do.
 QString RateParameters(VideoCodec Video);
