@@ -1,16 +1,15 @@
 #include "encode/encode_runner.h"
 
+#include "encode/encode_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
-
-#include <unistd.h>
 
 // What one step's programs have said so far.
 struct EncodeRunner::StepRun {
@@ -21,50 +20,6 @@ struct EncodeRunner::StepRun {
     bool CommandDone = false, ReaderDone = true;
     bool DiskFull = false;
 };
-
-namespace {
-
-// Program by the path it is run from: an absolute path as it is, a bare name
-// looked up on the PATH (the encoders run in the work folder, so the current
-// folder never decides). Empty when it is not there.
-QString FoundProgram(const QString& Program) {
-    if (QFileInfo(Program).isAbsolute())
-        return QFileInfo(Program).isExecutable() ? Program : QString();
-    return QStandardPaths::findExecutable(Program);
-}
-
-// How a program ended, for a failure's first line.
-QString EndOf(const QProcess& Process, const QString& Program) {
-    const QString Name = QFileInfo(Program).fileName();
-    if (Process.error() == QProcess::FailedToStart)
-        return QStringLiteral("\"%1\" could not be started: %2").arg(Name, Process.errorString());
-    if (Process.exitStatus() == QProcess::CrashExit)
-        return QStringLiteral("\"%1\" crashed").arg(Name);
-    return QStringLiteral("\"%1\" failed with exit status %2").arg(Name).arg(Process.exitCode());
-}
-
-// A program of the encode in a process group of its own: a Ctrl+C on the
-// terminal reaches this program alone, which stops the encode as a whole
-// and removes its files, rather than the encoder closing a half file.
-QProcess* NewProcess(QObject* Parent, const QString& Folder) {
-    auto* Process = new QProcess(Parent);
-    Process->setWorkingDirectory(Folder);
-    Process->setChildProcessModifier([] { ::setpgid(0, 0); });
-    return Process;
-}
-
-bool EndedWell(const QProcess& Process) {
-    return Process.error() != QProcess::FailedToStart &&
-           Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
-}
-
-QString WithLines(const QString& Message, const QStringList& Lines) {
-    if (Lines.isEmpty())
-        return Message;
-    return Message + QStringLiteral("; its last messages:\n") + Lines.join(QLatin1Char('\n'));
-}
-
-} // namespace
 
 EncodeRunner::EncodeRunner(QObject* Parent) : QObject(Parent) {}
 
